@@ -1,0 +1,204 @@
+#include "cli/commands.h"
+
+#include "language/languagefiles.h"
+#include "support/exceptions.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace {
+
+struct TCliOptions {
+  QString Format = QStringLiteral("text");
+  QString Output;
+  TLoadOptions Load;
+  QStringList Paths;
+};
+
+void printErr(const QString& AText) { std::fprintf(stderr, "%s\n", AText.toLocal8Bit().constData()); }
+void printOut(const QString& AText) { std::fputs((AText + QLatin1Char('\n')).toUtf8().constData(), stdout); }
+
+// Parses the options a command accepts (AAllowed, e.g. {"--format", "-o"}) and the paths.
+bool parseOptions(const QStringList& AArgs, const QStringList& AAllowed, TCliOptions& AOptions, QString& AError) {
+  for (int i = 0; i < AArgs.size(); ++i) {
+    const QString& a = AArgs[i];
+    if (!a.startsWith(QLatin1Char('-')) || a == QLatin1String("-")) {
+      AOptions.Paths.append(a);
+      continue;
+    }
+    if (a == QLatin1String("--")) {
+      AOptions.Paths += AArgs.mid(i + 1);
+      break;
+    }
+    const bool known = AAllowed.contains(a) || a == QLatin1String("--full-path") || a == QLatin1String("--general") ||
+                       a == QLatin1String("--as-loaded");
+    if (!known) {
+      AError = QStringLiteral("unknown option %1").arg(a);
+      return false;
+    }
+    if (a == QLatin1String("--full-path")) AOptions.Load.FullPath = true;
+    else if (a == QLatin1String("--as-loaded")) AOptions.Load.AsLoaded = true;
+    else {
+      if (i + 1 >= AArgs.size()) {
+        AError = QStringLiteral("option %1 needs a value").arg(a);
+        return false;
+      }
+      const QString value = AArgs[++i];
+      if (a == QLatin1String("--general")) AOptions.Load.General = value;
+      else if (a == QLatin1String("-o")) AOptions.Output = value;
+      else if (a == QLatin1String("--format")) {
+        if (value != QLatin1String("text") && value != QLatin1String("json")) {
+          AError = QStringLiteral("--format must be text or json");
+          return false;
+        }
+        AOptions.Format = value;
+      }
+    }
+  }
+  if (AOptions.Paths.isEmpty()) {
+    AError = QStringLiteral("no file given");
+    return false;
+  }
+  return true;
+}
+
+// Loads the paths and reports what could not be loaded; true when all loaded.
+bool loadAll(TLanguageFileSet& ASet, const TCliOptions& AOptions) {
+  ASet.Load(AOptions.Paths, AOptions.Load);
+  for (const QString& w : ASet.Warnings()) printErr(QStringLiteral("warning: ") + w);
+  for (const QString& e : ASet.Errors()) printErr(e);
+  return ASet.Errors().isEmpty();
+}
+
+struct TLanguageStats {
+  int Items = 0, Confirmed = 0, Unconfirmed = 0, Empty = 0, Invalid = 0;
+};
+
+// Counts without creating records: a missing caption reads as empty and unconfirmed.
+TLanguageStats languageStats(TLanguage& ALanguage, const QString& ACode) {
+  TLanguageStats s;
+  for (int i = 0; i < ALanguage.ItemCount(); ++i) {
+    TLangItem* item = ALanguage.Item(i);
+    if (item->IsComment()) continue;
+    ++s.Items;
+    const TCaptionRecord* ref = item->Captions().Find(ReferenceLanguage());
+    const TCaptionRecord* r = item->Captions().Find(ACode);
+    const std::uint32_t refCounter = ref ? ref->Counter : 0;
+    if ((r ? r->Counter : 0) == refCounter) ++s.Confirmed;
+    else ++s.Unconfirmed;
+    const TItemCaptionState state = r ? r->State : icEmpty;
+    if (state == icEmpty) ++s.Empty;
+    else if (state == icFormatError || state == icLinkTagError) ++s.Invalid;
+  }
+  return s;
+}
+
+int cmdStats(const QStringList& AArgs) {
+  TCliOptions o;
+  QString error;
+  if (!parseOptions(AArgs, {QStringLiteral("--format")}, o, error)) return UsageError(error);
+  TLanguageFileSet set;
+  const bool ok = loadAll(set, o);
+  QJsonArray files;
+  for (TLoadedFile& f : set.Files()) {
+    TLanguage& l = *f.Language;
+    QJsonArray languages;
+    if (o.Format == QLatin1String("text")) printOut(QStringLiteral("%1:").arg(f.Path));
+    for (const QString& code : l.Languages()) {
+      const TLanguageStats s = languageStats(l, code);
+      if (o.Format == QLatin1String("text")) {
+        printOut(QStringLiteral("  %1  items %2  confirmed %3  unconfirmed %4  empty %5  invalid %6")
+                     .arg(code)
+                     .arg(s.Items)
+                     .arg(s.Confirmed)
+                     .arg(s.Unconfirmed)
+                     .arg(s.Empty)
+                     .arg(s.Invalid));
+      }
+      languages.append(QJsonObject{{QStringLiteral("code"), code},
+                                   {QStringLiteral("items"), s.Items},
+                                   {QStringLiteral("confirmed"), s.Confirmed},
+                                   {QStringLiteral("unconfirmed"), s.Unconfirmed},
+                                   {QStringLiteral("empty"), s.Empty},
+                                   {QStringLiteral("invalid"), s.Invalid}});
+    }
+    files.append(QJsonObject{{QStringLiteral("path"), f.Path}, {QStringLiteral("languages"), languages}});
+  }
+  if (o.Format == QLatin1String("json"))
+    std::fputs(QJsonDocument(QJsonObject{{QStringLiteral("files"), files}}).toJson(QJsonDocument::Indented).constData(),
+               stdout);
+  return ok ? 0 : 2;
+}
+
+int cmdResave(const QStringList& AArgs) {
+  TCliOptions o;
+  QString error;
+  if (!parseOptions(AArgs, {}, o, error)) return UsageError(error);
+  o.Load.AsLoaded = true;  // states are not stored; nothing to recompute
+  TLanguageFileSet set;
+  bool ok = loadAll(set, o);
+  for (TLoadedFile& f : set.Files()) {
+    if (!f.Language->LoadError().isEmpty()) {
+      // Saving a file whose reading stopped early would drop the items not read.
+      printErr(QStringLiteral("%1: not saved: the file was not read completely").arg(f.Path));
+      ok = false;
+      continue;
+    }
+    try {
+      if (!f.Language->SaveToFile(f.Path)) {
+        printErr(QStringLiteral("%1: could not be saved: %2").arg(f.Path, f.Language->SaveError()));
+        ok = false;
+      }
+    } catch (const Exception& e) {
+      printErr(e.Message());
+      ok = false;
+    }
+  }
+  return ok ? 0 : 2;
+}
+
+int cmdExportPas(const QStringList& AArgs) {
+  TCliOptions o;
+  QString error;
+  if (!parseOptions(AArgs, {QStringLiteral("-o")}, o, error)) return UsageError(error);
+  if (o.Paths.size() != 1 || o.Paths.first().endsWith(QLatin1String(".tradux"), Qt::CaseInsensitive))
+    return UsageError(QStringLiteral("export-pas takes exactly one language file"));
+  o.Load.AsLoaded = true;
+  TLanguageFileSet set;
+  if (!loadAll(set, o) || set.Files().empty()) return 2;
+  TLoadedFile& f = set.Files().front();
+  QString out = o.Output;
+  if (out.isEmpty()) {
+    const QFileInfo info(f.Path);
+    out = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".lng.pas");
+  }
+  try {
+    f.Language->ExportAsPascal(out);
+  } catch (const Exception& e) {
+    printErr(e.Message());
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunCommand(const QString& ACommand, const QStringList& AArgs) {
+  static const std::map<QString, std::function<int(const QStringList&)>> commands = {
+      {QStringLiteral("stats"), cmdStats},
+      {QStringLiteral("resave"), cmdResave},
+      {QStringLiteral("export-pas"), cmdExportPas},
+  };
+  const auto it = commands.find(ACommand);
+  if (it == commands.end()) return UsageError(QStringLiteral("unknown command %1").arg(ACommand));
+  if (AArgs.contains(QLatin1String("--help"))) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  return it->second(AArgs);
+}

@@ -1,0 +1,57 @@
+// korvex-lng: the command-line companion of the editor. Argument parsing and
+// output only; every operation is the core library's.
+
+#include "cli/commands.h"
+
+#include "support/version.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+const char kUsage[] =
+    "Usage: korvex-lng COMMAND [OPTIONS] PATH...\n"
+    "\n"
+    "PATH is a language file (.lng) or a project file (.tradux, expanded to its [Autoload] files).\n"
+    "\n"
+    "Commands:\n"
+    "  stats [--format text|json] PATH...        counts per file and language\n"
+    "  resave FILE...                            load and save in the editor's own format\n"
+    "  export-pas FILE [-o OUT]                  write the constants as a Pascal unit (FILE.lng.pas)\n"
+    "\n"
+    "Loading options (every command):\n"
+    "  --full-path        use [Autoload] values as written\n"
+    "  --general FILE     the general unit for reference tags (default: general.lng beside the first PATH)\n"
+    "  --as-loaded        keep caption states as loading leaves them\n"
+    "\n"
+    "  --help             show this text\n"
+    "  --version          show the program's version\n";
+
+}  // namespace
+
+void PrintUsage(FILE* AOut) { std::fputs(kUsage, AOut); }
+
+int UsageError(const QString& AMessage) {
+  std::fprintf(stderr, "korvex-lng: %s\n\n", AMessage.toLocal8Bit().constData());
+  PrintUsage(stderr);
+  return 2;
+}
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QStringList args = QCoreApplication::arguments();
+  args.removeFirst();
+  if (args.isEmpty()) return UsageError(QStringLiteral("no command given"));
+  const QString command = args.takeFirst();
+  if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  if (command == QLatin1String("--version")) {
+    std::printf("korvex-lng (%s) %s\n", GetProductName().toUtf8().constData(),
+                VersionText(true).toUtf8().constData());
+    return 0;
+  }
+  return RunCommand(command, args);
+}

@@ -1,0 +1,97 @@
+// The language file format: what the language classes put into the XML
+// container and how they are rebuilt from it.
+
+#include "language/language.h"
+
+#include "language/languagesmanager.h"
+#include "persist/xmlstream.h"
+#include "support/apppath.h"
+#include "support/delimitedtext.h"
+#include "support/exceptions.h"
+#include "support/userprompt.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+const QString kContentPath = QStringLiteral("Content/LanguageUnits/LanguageUnit");
+}
+
+const TTypeInfo* TLanguage::staticType() {
+  static const TTypeInfo info =
+      TTypeBuilder<TLanguage, TPersistentObject>("TLanguage")
+          .describe(TXMLPersistAttribute("LanguageUnit"))
+          .field<&TLanguage::FLoadID>("FLoadID", TXMLPersistAttribute("UnitID"))
+          .field<&TLanguage::FHeader>("FHeader", TXMLPersistAttribute("Header", xfStrings))
+          .field<&TLanguage::FList>("FList", TXMLPersistAttribute("LanguageItems"))
+          .build();
+  return &info;
+}
+
+void TLanguage::XMLLoadNotify(TXMLSerializer&, TNodeFunction&, bool&, int Step) {
+  if (Step == stBeforeRead) {
+    Clear();
+  } else if (Step == stAfterRead) {
+    TLanguagesManager& manager = LanguagesManager();
+    SetLangOrder(manager.ValidLanguages());
+    if (SameText(FLoadID, QStringLiteral("general")) && !manager.HeldGeneralLanguage())
+      manager.SetGeneralLanguage(this);
+  }
+}
+
+bool TLanguage::SaveToStream(QIODevice* AStream) {
+  TXMLFileDocProp doc;
+  doc.SetFormatOptions(true, QString());
+  doc.DocumentProperties().Setup(LanguageFileTitle(), LanguageFileVersion);
+  doc.XMLOut(this, kContentPath);
+  return doc.SaveToStream(AStream);
+}
+
+bool TLanguage::SaveToFile(const QString& AFileName) {
+  FSaveError.clear();
+  QSaveFile file(AFileName);
+  if (!file.open(QIODevice::WriteOnly))
+    throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
+  if (!SaveToStream(&file) || !file.commit()) {
+    FSaveError = file.errorString().isEmpty() ? QStringLiteral("write error") : file.errorString();
+    file.cancelWriting();
+    return false;
+  }
+  return true;
+}
+
+bool TLanguage::LoadFromStream(QIODevice* AStream) {
+  FLoadError.clear();
+  TXMLFileDocProp doc;
+  if (!doc.QuickLoadAndCheck(AStream, LanguageFileTitle(), LanguageFileVersion)) {
+    FLoadError = doc.ErrorMessage();
+    return false;
+  }
+  // The file's item elements are released as they are read: a large file
+  // gives its parse memory back while the model grows.
+  doc.Serializer().SetReleaseReadItems(true);
+  doc.XMLIn(this, kContentPath);
+  FLoadError = doc.Serializer().Error();
+  return true;
+}
+
+bool TLanguage::LoadFromFile(const QString& AFileName) {
+  if (FLoadID.isEmpty()) FLoadID = QFileInfo(AFileName).completeBaseName();
+  if (!QFileInfo(AFileName).isFile()) {
+    ShowMessage(QStringLiteral("Could not find language file \"%1\"").arg(AFileName));
+    FLoadError = QStringLiteral("file not found");
+    return false;
+  }
+  QFile file(AFileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.errorString()));
+  return LoadFromStream(&file);
+}
+
+bool TLanguage::AutoLoad(const QString& ALoadID) {
+  FLoadID = ALoadID;
+  const bool ok = LoadFromFile(AppPath() + ALoadID + QStringLiteral(".lng"));
+  FList.SortByName();
+  return ok;
+}

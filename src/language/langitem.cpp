@@ -1,0 +1,331 @@
+#include "language/language.h"
+
+#include "language/languagesmanager.h"
+#include "support/delimitedtext.h"
+#include "support/exceptions.h"
+
+#include <algorithm>
+
+// ---------------------------------------------------------------- captions
+
+const TTypeInfo* TCaptionRecord::staticType() {
+  static const TTypeInfo info =
+      TTypeBuilder<TCaptionRecord, TPersistentObject>("TCaptionRecord")
+          .describe(TXMLPersistAttribute("Val"))
+          .field<&TCaptionRecord::FID>("FID", TXMLPersistAttribute("@Lng"))
+          .field<&TCaptionRecord::Counter>("Counter", TXMLPersistAttribute::WithOptions("@Cnt", opt(xoSkip0)))
+          .field<&TCaptionRecord::Caption>("Caption", TXMLPersistAttribute("@Cap"))
+          .build();
+  return &info;
+}
+
+void TCaptionRecord::Assign(const TCaptionRecord& ASource) {
+  Caption = ASource.Caption;
+  Counter = ASource.Counter;
+  State = ASource.State;
+}
+
+void TCaptionRecord::XMLLoadNotify(TXMLSerializer&, TNodeFunction&, bool&, int Step) {
+  if (Step != stAfterRead) return;
+  // Every line break of a caption is CR LF in the model, whatever the file held.
+  if (Caption.contains(QLatin1Char('\n')) || Caption.contains(QLatin1Char('\r'))) {
+    Caption.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    Caption.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    Caption.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+  }
+  State = Caption.isEmpty() ? icEmpty : icValid;
+}
+
+TCaptionRecord* TCaptionList::Find(const QString& LngID) const {
+  for (const auto& r : FRecords)
+    if (r->FID == LngID) return r.get();
+  return nullptr;
+}
+
+TCaptionRecord* TCaptionList::Value(const QString& LngID) {
+  if (TCaptionRecord* r = Find(LngID)) return r;
+  FRecords.push_back(std::make_unique<TCaptionRecord>(LngID));
+  return FRecords.back().get();
+}
+
+void TCaptionList::Add(std::unique_ptr<TCaptionRecord> ARecord) {
+  if (Find(ARecord->FID)) throw EListError(QStringLiteral("Duplicates not allowed"));
+  FRecords.push_back(std::move(ARecord));
+}
+
+bool TCaptionList::Remove(const QString& LngID) {
+  for (auto it = FRecords.begin(); it != FRecords.end(); ++it)
+    if ((*it)->FID == LngID) {
+      FRecords.erase(it);
+      return true;
+    }
+  return false;
+}
+
+const TTypeInfo* TCaptionSaveList::staticType() {
+  static const TTypeInfo info = TTypeBuilder<TCaptionSaveList, TPersistentObject>("TCaptionSaveList").build();
+  return &info;
+}
+
+TCaptionSaveList::~TCaptionSaveList() { Clear(); }
+
+void TCaptionSaveList::Clear() {
+  if (FOwnsItems)
+    for (TCaptionRecord* r : FItems) delete r;
+  FItems.clear();
+}
+
+TPersistentObject* TCaptionSaveList::AddItem(const TXNode&, TXMLSerializer&) {
+  FOwnsItems = true;
+  FItems.push_back(new TCaptionRecord());
+  return FItems.back();
+}
+
+// ---------------------------------------------------------------- item
+
+const TTypeInfo* TLangItem::staticType() {
+  static const TTypeInfo info = TTypeBuilder<TLangItem, TPersistentObject>("TLangItem")
+                                    .describe(TXMLPersistAttribute("Item"))
+                                    .field<&TLangItem::FName>("FName", TXMLPersistAttribute("@Name"))
+                                    .field<&TLangItem::FSaveList>("FSaveList", TXMLPersistAttribute("Values"))
+                                    .build();
+  return &info;
+}
+
+TLangItem::TLangItem() { UpdateOptions(); }
+
+TLangItem::TLangItem(TLanguage* ALanguage) : FLanguage(ALanguage) { UpdateOptions(); }
+
+TLangItem::~TLangItem() = default;
+
+void TLangItem::SetName(const QString& AName) {
+  FName = AName;
+  UpdateOptions();
+}
+
+TCaptionRecord* TLangItem::CapItem(const QString& LngID) {
+  return FCapList.Value(LngID.isEmpty() ? ReferenceLanguage() : LngID);
+}
+
+bool TLangItem::GetCaptionValid(const QString& LngID) {
+  const TItemCaptionState s = GetCaptionState(LngID);
+  return s == icValid || s == icFormatChanged;
+}
+
+std::uint32_t TLangItem::GetCounter(const QString& LngID) {
+  return FIsComment ? 0 : CapItem(LngID)->Counter;
+}
+
+void TLangItem::SetCounter(const QString& LngID, std::uint32_t Value) {
+  CapItem(LngID)->Counter = Value;
+  FMaxTranslatedCounter = std::max(FMaxTranslatedCounter, Value);
+}
+
+bool TLangItem::GetCaptionConfirmed(const QString& LngID) {
+  return FIsComment || GetCounter(LngID) == RefItem()->Counter;
+}
+
+void TLangItem::SetCaptionConfirmed(const QString& LngID, bool Value) {
+  const std::uint32_t ref = RefItem()->Counter;
+  SetCounter(LngID, Value ? ref : ref - 1u);
+}
+
+void TLangItem::SetCaption(const QString& LngID, const QString& ACaption) {
+  FAutoModified = false;
+  TCaptionRecord* ref = RefItem();
+  TCaptionRecord* cap = CapItem(LngID);
+  const bool sourceEdit = ref == cap;
+  const QString oldText = cap->Caption;
+  cap->Caption = ACaption;
+
+  if (sourceEdit) {
+    // Several source edits without a translation in between count as one revision.
+    if (FMaxTranslatedCounter >= ref->Counter) ++ref->Counter;
+  } else {
+    cap->Counter = ref->Counter;
+    FMaxTranslatedCounter = ref->Counter;
+  }
+
+  if (sourceEdit && FLanguage && FLanguage->MainCaptionUpdate()) {
+    for (int i = 0; i < FCapList.Count(); ++i) {
+      TCaptionRecord* r = FCapList.At(i);
+      if (r != ref && r->Caption == oldText) {
+        r->Caption = ACaption;
+        FAutoModified = true;
+      }
+    }
+  }
+
+  const TFormatSignature signature = FormatSignature(ReferenceCaption());
+  if (sourceEdit) {
+    UpdateOptions();
+    ref->State = IsEmptyCaption(ACaption) ? icEmpty : icValid;
+    for (int i = 0; i < FCapList.Count(); ++i) {
+      TCaptionRecord* r = FCapList.At(i);
+      if (r != ref) r->State = CaptionState(r->Caption, signature);
+    }
+  } else {
+    cap->State = CaptionState(cap->Caption, signature);
+  }
+}
+
+void TLangItem::SetCaptionAsOneLine(const QString& LngID, const QString& Value) {
+  QString text = Value;
+  text.replace(QLatin1String("\\n"), QLatin1String("\r\n"));
+  SetCaption(LngID, text);
+}
+
+bool TLangItem::GetCaptionIsRef(const QString& LngID) { return IsReferenceTag(CapItem(LngID)->Caption); }
+
+QString TLangItem::GetCaption(const QString& LngID, bool SolveRef) { return resolveCaption(LngID, SolveRef, true); }
+
+QString TLangItem::PeekCaption(const QString& LngID, bool SolveRef) { return resolveCaption(LngID, SolveRef, false); }
+
+QString TLangItem::resolveCaption(const QString& LngID, bool SolveRef, bool ACreate) {
+  if (FIsComment) return QString();
+  const TCaptionRecord* record =
+      ACreate ? CapItem(LngID) : FCapList.Find(LngID.isEmpty() ? ReferenceLanguage() : LngID);
+  static const QString none;
+  const QString& stored = record ? record->Caption : none;
+  if (!SolveRef) return stored;
+  if (!FOptions.Contains(ioReference) && !IsReferenceTag(stored)) return stored;
+  const QStringView rest = QStringView(stored).mid(3);
+  const qsizetype bang = rest.indexOf(QLatin1Char('!'));
+  if (bang < 0) return stored;
+  const QStringView kind = rest.left(bang);
+  const QString target = rest.mid(bang + 1).toString();
+
+  TLangItem* item = FLanguage ? FLanguage->FindItem(target) : nullptr;
+  if (!item) {
+    TLanguage* general = nullptr;
+    try {
+      general = LanguagesManager().GeneralLanguage();
+    } catch (const Exception&) {
+      // A missing general unit resolves nothing.
+    }
+    if (general && general != FLanguage) item = general->FindItem(target);
+  }
+  if (FInGetCaption) throw Exception(QStringLiteral("Recursion detected: %1").arg(FName));
+  if (!item) return stored;
+
+  FInGetCaption = true;
+  QString result;
+  try {
+    result = item->resolveCaption(LngID, SolveRef, ACreate);
+  } catch (...) {
+    FInGetCaption = false;
+    throw;
+  }
+  FInGetCaption = false;
+  if (kind.compare(QLatin1String("SHRef"), Qt::CaseInsensitive) == 0) return RemoveHotKeys(result);
+  return result;
+}
+
+void TLangItem::UpdateOptions() {
+  TItemOptions o;
+  if (!FName.contains(QLatin1String("hint"), Qt::CaseInsensitive)) o.Include(ioHotKey);
+  const bool noDot = !FName.contains(QLatin1Char('.'));
+  const bool star = FName.contains(QLatin1Char('*'));
+  if (noDot != star) o.Include(ioInvalidName);
+  FOptions = o;
+  if (FCapList.Count() > 0) {
+    // Unresolvable sources (missing target, or a cycle) keep their tag text.
+    QString resolved;
+    try {
+      resolved = PeekCaption(QString(), true);
+    } catch (const Exception&) {
+      const TCaptionRecord* ref = FCapList.Find(ReferenceLanguage());
+      resolved = ref ? ref->Caption : QString();
+    }
+    if (IsReferenceTag(resolved)) FOptions.Include(ioReference);
+  }
+}
+
+void TLangItem::Assign(TLangItem& ASource) {
+  FName = ASource.FName;
+  FIsComment = ASource.FIsComment;
+  FCapList.Clear();
+  if (FIsComment || !FLanguage) return;
+  const QStringList codes = FLanguage->Languages();
+  for (const QString& code : codes) SetCaption(code, ASource.DoGetCaption(code));
+}
+
+void TLangItem::RenameLanguage(const QString& OldID, const QString& NewID) {
+  if (FIsComment) return;
+  CapItem(NewID)->Assign(*CapItem(OldID));
+  RemoveLanguage(OldID);
+}
+
+void TLangItem::RemoveLanguage(const QString& LngID) { FCapList.Remove(LngID); }
+
+void TLangItem::XMLLoadNotify(TXMLSerializer&, TNodeFunction&, bool&, int Step) {
+  switch (Step) {
+    case stBeforeRead:
+      FSaveList = std::make_unique<TCaptionSaveList>();
+      break;
+    case stAfterRead:
+      storeReadRecords();
+      break;
+    case stBeforeWrite:
+      FSaveList = std::make_unique<TCaptionSaveList>();
+      if (!FIsComment) {
+        for (int i = 0; i < FCapList.Count(); ++i) FSaveList->FItems.push_back(FCapList.At(i));
+        std::sort(FSaveList->FItems.begin(), FSaveList->FItems.end(),
+                  [](const TCaptionRecord* a, const TCaptionRecord* b) { return a->FID < b->FID; });
+      }
+      break;
+    case stAfterWrite:
+      FSaveList.reset();
+      break;
+  }
+}
+
+// Moves the records read into the caption list. A second record of one code
+// stops the reading of the file ("Duplicates not allowed"); the records
+// stored before it stay.
+void TLangItem::storeReadRecords() {
+  FCapList.Clear();
+  FMaxTranslatedCounter = 0;
+  std::unique_ptr<TCaptionSaveList> list = std::move(FSaveList);
+  std::vector<TCaptionRecord*>& records = list->FItems;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    std::unique_ptr<TCaptionRecord> r(records[i]);
+    records[i] = nullptr;
+    if (FLanguage) FLanguage->addLoadedLanguage(r->FID);
+    FMaxTranslatedCounter = std::max(FMaxTranslatedCounter, r->Counter);
+    if (FCapList.Find(r->FID)) {
+      FIsComment = FCapList.Count() == 0;
+      UpdateOptions();
+      throw EListError(QStringLiteral("Duplicates not allowed"));
+    }
+    // Share the code text with the file's language list.
+    if (FLanguage) {
+      const int k = FLanguage->LanguageToIndex(r->FID);
+      if (k >= 0 && FLanguage->FLanguages[k] == r->FID) r->FID = FLanguage->FLanguages[k];
+    }
+    FCapList.Add(std::move(r));
+  }
+  FIsComment = FCapList.Count() == 0;
+  UpdateOptions();
+}
+
+void RecomputeCaptionStates(TLanguage& ALanguage) {
+  for (int i = 0; i < ALanguage.ItemCount(); ++i) {
+    TLangItem* item = ALanguage.Item(i);
+    if (item->IsComment()) continue;
+    const TCaptionList& caps = item->Captions();
+    const TCaptionRecord* ref = caps.Find(ReferenceLanguage());
+    QString source;
+    try {
+      source = item->PeekCaption(QString(), true);
+    } catch (const Exception&) {
+      source = ref ? ref->Caption : QString();
+    }
+    const TFormatSignature signature = FormatSignature(source);
+    for (int k = 0; k < caps.Count(); ++k) {
+      TCaptionRecord* r = caps.At(k);
+      if (r == ref) r->State = IsEmptyCaption(r->Caption) ? icEmpty : icValid;
+      else r->State = CaptionState(r->Caption, signature);
+    }
+  }
+}

@@ -1,0 +1,171 @@
+#include "language/language.h"
+
+#include "language/languagesmanager.h"
+#include "language/locales.h"
+#include "support/delimitedtext.h"
+#include "support/exceptions.h"
+
+#include <algorithm>
+
+// ---------------------------------------------------------------- item list
+
+const TTypeInfo* TItemList::staticType() {
+  static const TTypeInfo info = TTypeBuilder<TItemList, TPersistentObject>("TItemList").build();
+  return &info;
+}
+
+TItemList::TItemList(TLanguage* AOwner) : FOwner(AOwner) {}
+
+TItemList::~TItemList() = default;
+
+int TItemList::IndexOfName(const QString& AName) const {
+  const int n = int(FItems.size());
+  if (!FSorted) {
+    for (int i = 0; i < n; ++i)
+      if (SameText(FItems[std::size_t(i)]->FName, AName)) return i;
+    return -1;
+  }
+  int lo = 0, hi = n - 1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    const int c = CompareText(FItems[std::size_t(mid)]->FName, AName);
+    if (c == 0) return mid;
+    if (c < 0) lo = mid + 1;
+    else hi = mid - 1;
+  }
+  return -1;
+}
+
+void TItemList::SortByName() {
+  FSorted = true;
+  std::stable_sort(FItems.begin(), FItems.end(), [](const auto& a, const auto& b) {
+    return CompareText(a->FName, b->FName) < 0;
+  });
+}
+
+void TItemList::Insert(int AIndex, std::unique_ptr<TLangItem> AItem) {
+  if (AIndex < 0 || AIndex > Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+  AItem->FLanguage = FOwner;
+  FItems.insert(FItems.begin() + AIndex, std::move(AItem));
+}
+
+std::unique_ptr<TLangItem> TItemList::Extract(int AIndex) {
+  if (AIndex < 0 || AIndex >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+  std::unique_ptr<TLangItem> item = std::move(FItems[std::size_t(AIndex)]);
+  FItems.erase(FItems.begin() + AIndex);
+  return item;
+}
+
+void TItemList::Move(int AFrom, int ATo) {
+  if (AFrom == ATo) return;
+  Insert(ATo, Extract(AFrom));
+}
+
+TPersistentObject* TItemList::AddItem(const TXNode&, TXMLSerializer&) {
+  FItems.push_back(std::make_unique<TLangItem>(FOwner));
+  return FItems.back().get();
+}
+
+// ---------------------------------------------------------------- language
+
+TLanguage::TLanguage(const QString& ALoadID) : FLoadID(ALoadID), FList(this) {
+  LanguagesManager().RegisterLanguage(this);
+}
+
+TLanguage::~TLanguage() {
+  if (LanguagesManagerAlive()) LanguagesManager().UnregisterLanguage(this);
+}
+
+void TLanguage::Clear() {
+  FList.Clear();
+  FLanguages.clear();
+  FHeader.Lines.clear();
+}
+
+void TLanguage::AddLanguage(const QString& ALanguage) {
+  if (FLanguages.isEmpty()) FLanguages.append(ReferenceLanguage());
+  if (LanguageToIndex(ALanguage) < 0) FLanguages.append(ALanguage);
+}
+
+void TLanguage::addLoadedLanguage(const QString& ALanguage) {
+  // Nearly every record of a file names a code the list already holds exactly.
+  for (const QString& code : FLanguages)
+    if (code == ALanguage) return;
+  AddLanguage(ALanguage);
+}
+
+void TLanguage::DeleteLanguage(const QString& ALanguage) {
+  const int i = LanguageToIndex(ALanguage);
+  if (i >= 0) FLanguages.removeAt(i);
+  for (int k = 0; k < FList.Count(); ++k) FList.Items(k)->RemoveLanguage(ALanguage);
+}
+
+int TLanguage::LanguageToIndex(const QString& ALanguage) const { return IndexOfText(FLanguages, ALanguage); }
+
+QString TLanguage::GetLanguage(int Index) const {
+  return Index < 0 || Index >= FLanguages.size() ? QString() : FLanguages[Index];
+}
+
+void TLanguage::SetLangOrder(const QStringList& AList) { ApplyLanguageOrder(FLanguages, AList); }
+
+void TLanguage::RenameLanguage(const QString& OldID, const QString& NewID) {
+  int i = LanguageToIndex(OldID);
+  if (i < 0) {
+    FLanguages.append(OldID);
+    i = int(FLanguages.size()) - 1;
+  }
+  FLanguages[i] = NewID;
+  for (int k = 0; k < FList.Count(); ++k) FList.Items(k)->RenameLanguage(OldID, NewID);
+}
+
+void TLanguage::GetLanguagesDisplay(QStringList& AList, bool IncludeExt) const {
+  AList = GetLanguagesDisplayArray(IncludeExt);
+}
+
+QStringList TLanguage::GetLanguagesDisplayArray(bool IncludeExt) const {
+  QStringList list;
+  for (const QString& code : FLanguages) list.append(LanguageDisplayName(code, IncludeExt));
+  return list;
+}
+
+TLangItem* TLanguage::Add(const QString& AName, bool IsComment) { return InsertItem(AName, IsComment, ItemCount()); }
+
+TLangItem* TLanguage::InsertItem(const QString& AName, bool IsComment, int AIndex) {
+  auto item = std::make_unique<TLangItem>(this);
+  item->FName = AName;
+  item->FIsComment = IsComment;
+  TLangItem* result = item.get();
+  FList.Insert(std::min(AIndex, ItemCount()), std::move(item));
+  if (!IsComment)
+    for (const QString& code : FLanguages) result->CapItem(code)->Caption = EmptyMarker();
+  return result;
+}
+
+TLangItem* TLanguage::AddCopy(TLangItem& ASourceItem) {
+  TLangItem* item = Add(ASourceItem.Name(), ASourceItem.IsComment());
+  item->Assign(ASourceItem);
+  return item;
+}
+
+TLangItem* TLanguage::FindItem(const QString& AName) const {
+  const int i = IndexOf(AName);
+  return i < 0 ? nullptr : FList.Items(i);
+}
+
+void TLanguage::RemoveItem(int AIndex) { FList.Extract(AIndex); }
+
+int TLanguage::GetMaxLenIndent() const {
+  int len = 0;
+  for (int i = 0; i < FList.Count(); ++i) len = std::max(len, int(FList.Items(i)->Name().size()));
+  return len;
+}
+
+void ApplyLanguageOrder(QStringList& List, const QStringList& Order) {
+  int pos = 0;
+  for (const QString& code : Order) {
+    const int i = IndexOfText(List, code);
+    if (i < 0) continue;
+    if (i != pos) List.move(i, pos);
+    ++pos;
+  }
+}

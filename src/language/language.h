@@ -1,0 +1,264 @@
+#pragma once
+// The in-memory model of one language file: an ordered list of named items,
+// each with one caption per language code, a revision counter per caption
+// (confirmation) and a validation state per caption (placeholders, links).
+// Ownership: TLanguage owns its items, each item its caption records.
+
+#include "language/captionformat.h"
+#include "persist/typeinfo.h"
+#include "persist/xmlserializer.h"
+
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TLanguage;
+class TLangItem;
+
+KX_ENUM_NAMES(TItemCaptionState, icValid, icEmpty, icFormatChanged, icFormatError, icLinkTagError);
+
+enum TItemOption : std::uint8_t { ioHotKey, ioInvalidName, ioReference };
+KX_ENUM_NAMES(TItemOption, ioHotKey, ioInvalidName, ioReference);
+using TItemOptions = TSet<TItemOption>;
+
+// The reference (source) language of every item.
+inline const QString& ReferenceLanguage() {
+  static const QString enu = QStringLiteral("ENU");
+  return enu;
+}
+
+// One caption of one item in one language.
+class TCaptionRecord : public TPersistentObject, public IXMLPersistNotify {
+  KX_OBJECT(TCaptionRecord)
+public:
+  TCaptionRecord() = default;
+  explicit TCaptionRecord(const QString& AID) : FID(AID) {}
+  const QString& ID() const { return FID; }
+  // Copies caption, counter and state, not the code.
+  void Assign(const TCaptionRecord& ASource);
+
+  QString FID;
+  std::uint32_t Counter = 0;
+  QString Caption;
+  TItemCaptionState State = icEmpty;
+
+  void XMLLoadNotify(TXMLSerializer&, TNodeFunction&, bool&, int Step) override;
+};
+
+// The captions of one item keyed by exact (case-sensitive) language code; owns them.
+class TCaptionList {
+public:
+  // The record of LngID, created empty when missing.
+  TCaptionRecord* Value(const QString& LngID);
+  TCaptionRecord* Find(const QString& LngID) const;
+  // Stores ARecord under its code; throws EListError "Duplicates not allowed".
+  void Add(std::unique_ptr<TCaptionRecord> ARecord);
+  bool Remove(const QString& LngID);
+  void Clear() { FRecords.clear(); }
+  int Count() const { return int(FRecords.size()); }
+  TCaptionRecord* At(int i) const { return FRecords[std::size_t(i)].get(); }
+
+private:
+  std::vector<std::unique_ptr<TCaptionRecord>> FRecords;
+};
+
+// The caption records of an item while it is read or written.
+class TCaptionSaveList : public TPersistentObject, public IXMLListHandler {
+  KX_OBJECT(TCaptionSaveList)
+public:
+  ~TCaptionSaveList() override;
+  void Clear() override;
+  TPersistentObject* AddItem(const TXNode&, TXMLSerializer&) override;
+  int Count() const override { return int(FItems.size()); }
+  TPersistentObject* GetItem(int Index) const override { return FItems[std::size_t(Index)]; }
+  const TTypeInfo* ItemClass() const override { return TCaptionRecord::staticType(); }
+
+  std::vector<TCaptionRecord*> FItems;
+  bool FOwnsItems = false;  // records created while reading belong to it until stored
+};
+
+// One item: a name and one caption per language (none for a comment line).
+class TLangItem : public TPersistentObject, public IXMLPersistNotify {
+  KX_OBJECT(TLangItem)
+public:
+  TLangItem();
+  explicit TLangItem(TLanguage* ALanguage);
+  ~TLangItem() override;
+
+  TLanguage* Language() const { return FLanguage; }
+  const QString& Name() const { return FName; }
+  void SetName(const QString& AName);
+  bool IsComment() const { return FIsComment; }
+  TItemOptions Options() const { return FOptions; }
+  bool AutoModified() const { return FAutoModified; }
+  std::uint32_t MaxTranslatedCounter() const { return FMaxTranslatedCounter; }
+  const TCaptionList& Captions() const { return FCapList; }
+
+  TCaptionRecord* CapItem(const QString& LngID);
+  TCaptionRecord* RefItem() { return CapItem(QString()); }
+  QString DoGetCaption(const QString& LngID) { return GetCaption(LngID, false); }
+  // The caption of LngID; with SolveRef reference tags are resolved.
+  // Throws Exception("Recursion detected: …") on a reference cycle.
+  QString GetCaption(const QString& LngID, bool SolveRef);
+  // GetCaption that creates no record: a missing language reads as empty.
+  QString PeekCaption(const QString& LngID, bool SolveRef);
+  QString ReferenceCaption() { return GetCaption(QString(), true); }
+  bool GetCaptionIsRef(const QString& LngID);
+  // The one edit operation: counters, propagation and states.
+  void SetCaption(const QString& LngID, const QString& ACaption);
+  // "\n" (backslash, n) becomes CR LF, then SetCaption.
+  void SetCaptionAsOneLine(const QString& LngID, const QString& Value);
+  TItemCaptionState GetCaptionState(const QString& LngID) { return CapItem(LngID)->State; }
+  bool GetCaptionValid(const QString& LngID);
+  std::uint32_t GetCounter(const QString& LngID);
+  void SetCounter(const QString& LngID, std::uint32_t Value);
+  bool GetCaptionConfirmed(const QString& LngID);
+  void SetCaptionConfirmed(const QString& LngID, bool Value);
+  bool IsConstant() const { return FName.startsWith(QLatin1Char('*')); }
+  void Assign(TLangItem& ASource);
+  void RenameLanguage(const QString& OldID, const QString& NewID);
+  void RemoveLanguage(const QString& LngID);
+  void UpdateOptions();
+
+  void XMLLoadNotify(TXMLSerializer&, TNodeFunction&, bool&, int Step) override;
+
+private:
+  friend class TLanguage;
+  friend class TItemList;
+  void storeReadRecords();
+  QString resolveCaption(const QString& LngID, bool SolveRef, bool ACreate);
+
+  TLanguage* FLanguage = nullptr;
+  QString FName;
+  bool FIsComment = false;
+  std::unique_ptr<TCaptionSaveList> FSaveList;
+  TCaptionList FCapList;
+  std::uint32_t FMaxTranslatedCounter = 0;
+  TItemOptions FOptions;
+  bool FAutoModified = false;
+  bool FInGetCaption = false;
+};
+
+// The items of a file in file order; owns them. Name lookups are ASCII
+// case-insensitive: linear until SortByName, by bisection after it.
+class TItemList : public TPersistentObject, public IXMLListHandler {
+  KX_OBJECT(TItemList)
+public:
+  explicit TItemList(TLanguage* AOwner);
+  ~TItemList() override;
+
+  int IndexOfName(const QString& AName) const;
+  void SortByName();
+  bool Sorted() const { return FSorted; }
+  TLangItem* Items(int i) const { return FItems[std::size_t(i)].get(); }
+  void Insert(int AIndex, std::unique_ptr<TLangItem> AItem);
+  std::unique_ptr<TLangItem> Extract(int AIndex);
+  void Move(int AFrom, int ATo);
+
+  void Clear() override { FItems.clear(); }
+  TPersistentObject* AddItem(const TXNode&, TXMLSerializer&) override;
+  int Count() const override { return int(FItems.size()); }
+  TPersistentObject* GetItem(int Index) const override { return FItems[std::size_t(Index)].get(); }
+  const TTypeInfo* ItemClass() const override { return TLangItem::staticType(); }
+
+private:
+  TLanguage* FOwner;
+  std::vector<std::unique_ptr<TLangItem>> FItems;
+  bool FSorted = false;
+};
+
+// One language file (a language unit). Registers with the languages manager
+// for its lifetime.
+class TLanguage : public TPersistentObject, public IXMLPersistNotify {
+  KX_OBJECT(TLanguage)
+public:
+  explicit TLanguage(const QString& ALoadID = QString());
+  ~TLanguage() override;
+  TLanguage(const TLanguage&) = delete;
+  TLanguage& operator=(const TLanguage&) = delete;
+
+  QStringList& Languages() { return FLanguages; }
+  const QStringList& Languages() const { return FLanguages; }
+  const QString& LngFileID() const { return FLoadID; }
+  void SetLngFileID(const QString& AID) { FLoadID = AID; }
+  bool ExportOptimized() const { return FExportOptimized; }
+  void SetExportOptimized(bool AValue) { FExportOptimized = AValue; }
+  bool MainCaptionUpdate() const { return FMainCaptionUpdate; }
+  void SetMainCaptionUpdate(bool AValue) { FMainCaptionUpdate = AValue; }
+  TStringList& Header() { return FHeader; }
+  TItemList& Items() { return FList; }
+  const TItemList& Items() const { return FList; }
+  TLangItem* Item(int i) const { return FList.Items(i); }
+
+  void Clear();
+  void AddLanguage(const QString& ALanguage);
+  void DeleteLanguage(const QString& ALanguage);
+  void DeleteLanguage(int AIndex) { DeleteLanguage(GetLanguage(AIndex)); }
+  int LanguageToIndex(const QString& ALanguage) const;
+  QString GetLanguage(int Index) const;
+  int LangCount() const { return int(FLanguages.size()); }
+  void SetLangOrder(const QStringList& AList);
+  void RenameLanguage(const QString& OldID, const QString& NewID);
+  void GetLanguagesDisplay(QStringList& AList, bool IncludeExt) const;
+  QStringList GetLanguagesDisplayArray(bool IncludeExt) const;
+
+  TLangItem* Add(const QString& AName, bool IsComment);
+  TLangItem* InsertItem(const QString& AName, bool IsComment, int AIndex);
+  TLangItem* AddCopy(TLangItem& ASourceItem);
+  bool HasItem(const QString& AName) const { return IndexOf(AName) >= 0; }
+  TLangItem* FindItem(const QString& AName) const;
+  int IndexOf(const QString& AName) const { return FList.IndexOfName(AName); }
+  void RemoveItem(int AIndex);
+  int ItemCount() const { return FList.Count(); }
+  int GetMaxLenIndent() const;
+
+  // The file format; all give true on success.
+  bool SaveToStream(QIODevice* AStream);
+  // Replaces the file atomically: on failure the old file is intact and the
+  // result is false (SaveError says why). Throws when the file cannot be created.
+  bool SaveToFile(const QString& AFileName);
+  bool LoadFromStream(QIODevice* AStream);
+  // Shows "Could not find language file …" for a missing file; throws when it cannot be opened.
+  bool LoadFromFile(const QString& AFileName);
+  bool AutoLoad(const QString& ALoadID);
+  // Why the last load gave false or was cut short ("invalid format", "version mismatch …").
+  const QString& LoadError() const { return FLoadError; }
+  const QString& SaveError() const { return FSaveError; }
+
+  // Writes the constants ("*" items) as a Pascal unit; throws when the file cannot be written.
+  void ExportAsPascal(const QString& AFileName);
+
+  void XMLLoadNotify(TXMLSerializer&, TNodeFunction&, bool&, int Step) override;
+
+private:
+  friend class TLangItem;
+  // Adds ALanguage while reading: exact matches are found without case folding.
+  void addLoadedLanguage(const QString& ALanguage);
+
+  QStringList FLanguages;
+  QString FLoadID;
+  QString FActiveLng;
+  bool FExportOptimized = false;
+  bool FMainCaptionUpdate = false;
+  TStringList FHeader;
+  TItemList FList;
+  QString FLoadError;
+  QString FSaveError;
+};
+
+// Recomputes the state of every existing caption record against its item's
+// evaluated source caption, as if each had just been set; creates no record.
+void RecomputeCaptionStates(TLanguage& ALanguage);
+
+// Moves the entries of Order that List holds (case-insensitive) to its front, in Order's order.
+void ApplyLanguageOrder(QStringList& List, const QStringList& Order);
+
+// Title and version of language files.
+inline const QString& LanguageFileTitle() {
+  static const QString title = QStringLiteral("Korvex Language File");
+  return title;
+}
+constexpr std::uint16_t LanguageFileVersion = 512;

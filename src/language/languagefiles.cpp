@@ -1,0 +1,103 @@
+#include "language/languagefiles.h"
+
+#include "language/languagesmanager.h"
+#include "support/exceptions.h"
+#include "support/projectfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+bool isProject(const QString& APath) { return APath.endsWith(QLatin1String(".tradux"), Qt::CaseInsensitive); }
+}  // namespace
+
+QStringList TLanguageFileSet::ExpandPaths(const QStringList& APaths, bool AFullPath, QStringList& AErrors,
+                                          QString* AFirstProject) {
+  QStringList files;
+  for (const QString& path : APaths) {
+    if (!isProject(path)) {
+      files.append(path);
+      continue;
+    }
+    TProjectFile project;
+    QString error;
+    if (!QFileInfo(path).isFile()) {
+      AErrors.append(QStringLiteral("%1: file not found").arg(path));
+      continue;
+    }
+    if (!ReadProjectFile(path, project, &error)) {
+      AErrors.append(error);
+      continue;
+    }
+    if (AFirstProject && AFirstProject->isEmpty()) *AFirstProject = project.FileName;
+    for (const QString& value : project.Autoload) files.append(ResolveAutoloadPath(path, value, AFullPath));
+  }
+  return files;
+}
+
+bool TLanguageFileSet::loadOne(const QString& APath, std::unique_ptr<TLanguage>& ALanguage, QString& AError) {
+  if (!QFileInfo(APath).isFile()) {
+    AError = QStringLiteral("%1: file not found").arg(APath);
+    return false;
+  }
+  ALanguage = std::make_unique<TLanguage>();
+  try {
+    if (!ALanguage->LoadFromFile(APath)) {
+      AError = QStringLiteral("%1: %2").arg(APath, ALanguage->LoadError());
+      return false;
+    }
+  } catch (const Exception& e) {
+    AError = e.Message();
+    return false;
+  }
+  if (ALanguage->LangCount() == 0) {
+    AError = QStringLiteral("%1: the file has no language").arg(APath);
+    return false;
+  }
+  if (!ALanguage->LoadError().isEmpty())
+    FWarnings.append(QStringLiteral("%1: reading stopped early: %2").arg(APath, ALanguage->LoadError()));
+  return true;
+}
+
+void TLanguageFileSet::Load(const QStringList& APaths, const TLoadOptions& AOptions) {
+  QString firstProject;
+  const QStringList files = ExpandPaths(APaths, AOptions.FullPath, FErrors, &firstProject);
+  for (const QString& path : files) {
+    std::unique_ptr<TLanguage> language;
+    QString error;
+    if (loadOne(path, language, error)) FFiles.push_back({path, std::move(language)});
+    else FErrors.append(error);
+  }
+
+  if (!firstProject.isEmpty()) {
+    TProjectFile project;
+    if (ReadProjectFile(firstProject, project)) LanguagesManager().SetValidLanguageList(project.ValidLanguagesEdit);
+  }
+
+  QString general = AOptions.General;
+  if (general.isEmpty()) {
+    QString folder;
+    if (!firstProject.isEmpty()) folder = QFileInfo(firstProject).absolutePath();
+    else if (!files.isEmpty()) folder = QFileInfo(files.first()).absolutePath();
+    if (!folder.isEmpty()) {
+      const QString candidate = FindFileIgnoringCase(QDir(folder).absoluteFilePath(QStringLiteral("general.lng")));
+      if (QFileInfo(candidate).isFile()) general = candidate;
+    }
+  }
+  if (!general.isEmpty()) {
+    // A general unit that is also one of the files serves from there.
+    const QString canonical = QFileInfo(general).canonicalFilePath();
+    for (TLoadedFile& f : FFiles)
+      if (QFileInfo(f.Path).canonicalFilePath() == canonical) LanguagesManager().SetGeneralLanguage(f.Language.get());
+    if (!LanguagesManager().HeldGeneralLanguage()) {
+      QString error;
+      if (loadOne(general, FGeneral, error)) LanguagesManager().SetGeneralLanguage(FGeneral.get());
+      else FErrors.append(error);
+    }
+  }
+
+  if (!AOptions.AsLoaded)
+    for (TLoadedFile& f : FFiles) RecomputeCaptionStates(*f.Language);
+}
+
+TLanguage* TLanguageFileSet::General() const { return LanguagesManager().HeldGeneralLanguage(); }

@@ -1,0 +1,309 @@
+#include "persist/xmlnode.h"
+
+#include "support/exceptions.h"
+
+#include <cstring>
+
+void toUtf8(const QString& s, std::string& out) {
+  const qsizetype n = s.size();
+  out.resize(std::size_t(n) * 3);
+  char* d = out.data();
+  const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+  const char16_t* e = p + n;
+  while (p < e) {
+    unsigned c = *p++;
+    if (c < 0x80) {
+      *d++ = char(c);
+    } else if (c < 0x800) {
+      *d++ = char(0xC0 | (c >> 6));
+      *d++ = char(0x80 | (c & 0x3F));
+    } else if (c >= 0xD800 && c < 0xDC00 && p < e && *p >= 0xDC00 && *p < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00);
+      *d++ = char(0xF0 | (c >> 18));
+      *d++ = char(0x80 | ((c >> 12) & 0x3F));
+      *d++ = char(0x80 | ((c >> 6) & 0x3F));
+      *d++ = char(0x80 | (c & 0x3F));
+    } else {
+      if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;  // unpaired surrogate
+      *d++ = char(0xE0 | (c >> 12));
+      *d++ = char(0x80 | ((c >> 6) & 0x3F));
+      *d++ = char(0x80 | (c & 0x3F));
+    }
+  }
+  out.resize(std::size_t(d - out.data()));
+}
+
+void TXNode::SetText(std::string_view AText) const {
+  if (Attr) {
+    pugi::xml_attribute a = Attr;
+    a.set_value(AText.data(), AText.size());
+  } else if (Elem) {
+    Elem.text().set(std::string(AText).c_str());
+  }
+}
+
+namespace {
+
+[[noreturn]] void invalidNodeName(std::string_view APath) {
+  throw Exception(QStringLiteral("Invalid XML node name \"%1\".")
+                      .arg(QString::fromUtf8(APath.data(), qsizetype(APath.size()))));
+}
+
+pugi::xml_node childByName(pugi::xml_node ANode, std::string_view AName) {
+  for (pugi::xml_node c = ANode.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    const char* n = c.name();
+    if (std::strlen(n) == AName.size() && std::memcmp(n, AName.data(), AName.size()) == 0) return c;
+  }
+  return {};
+}
+
+pugi::xml_attribute attributeByName(pugi::xml_node ANode, std::string_view AName) {
+  for (pugi::xml_attribute a = ANode.first_attribute(); a; a = a.next_attribute()) {
+    const char* n = a.name();
+    if (std::strlen(n) == AName.size() && std::memcmp(n, AName.data(), AName.size()) == 0) return a;
+  }
+  return {};
+}
+
+pugi::xml_node appendElement(pugi::xml_node ANode, std::string_view AName) {
+  pugi::xml_node n = ANode.append_child(pugi::node_element);
+  n.set_name(std::string(AName).c_str());
+  return n;
+}
+
+}  // namespace
+
+TXNode FindNodePath(pugi::xml_node ANode, std::string_view APath, bool ACreate, bool AForceNew) {
+  if (!ANode || APath.empty() || APath == ".") return TXNode(ANode);
+  pugi::xml_node node = ANode;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = APath.find('/', start);
+    if (slash == std::string_view::npos) break;
+    const std::string_view seg = APath.substr(start, slash - start);
+    pugi::xml_node next = childByName(node, seg);
+    if (!next) {
+      if (!ACreate) return {};
+      next = appendElement(node, seg);
+    }
+    node = next;
+    start = slash + 1;
+  }
+  const std::string_view last = APath.substr(start);
+  if (last.empty()) invalidNodeName(APath);
+  if (last.front() == '@') {
+    const std::string_view name = last.substr(1);
+    pugi::xml_attribute a;
+    if (!AForceNew) a = attributeByName(node, name);
+    if (!a && ACreate) a = node.append_attribute(std::string(name).c_str());
+    return a ? TXNode(node, a) : TXNode();
+  }
+  if (AForceNew) return ACreate ? TXNode(appendElement(node, last)) : TXNode();
+  pugi::xml_node c = childByName(node, last);
+  if (!c && ACreate) c = appendElement(node, last);
+  return c ? TXNode(c) : TXNode();
+}
+
+TXNode FindNodePath(pugi::xml_node ANode, const QString& APath, bool ACreate, bool AForceNew) {
+  const QByteArray p = APath.toUtf8();
+  return FindNodePath(ANode, std::string_view(p.constData(), std::size_t(p.size())), ACreate, AForceNew);
+}
+
+bool GetNodeText(pugi::xml_node ANode, const QString& APath, QString& AText) {
+  AText.clear();
+  const int slash = int(APath.lastIndexOf(QLatin1Char('/')));
+  const QString prefix = slash < 0 ? QString() : APath.left(slash);
+  QString name = slash < 0 ? APath : APath.mid(slash + 1);
+  const TXNode node = prefix.isEmpty() ? TXNode(ANode) : FindNodePath(ANode, prefix, false);
+  if (node.IsNull() || name.isEmpty() || !node.IsElement()) return false;
+  if (name.startsWith(QLatin1Char('.'))) {
+    AText = QString::fromUtf8(node.Elem.text().get());
+    return true;
+  }
+  if (name.startsWith(QLatin1Char('@'))) name.remove(0, 1);
+  const QByteArray n = name.toUtf8();
+  if (pugi::xml_attribute a = node.Elem.attribute(n.constData())) {
+    AText = QString::fromUtf8(a.value());
+    return true;
+  }
+  if (pugi::xml_node c = node.Elem.child(n.constData())) {
+    for (pugi::xml_node t = c.first_child(); t; t = t.next_sibling())
+      if (t.type() != pugi::node_pcdata && t.type() != pugi::node_cdata) return false;
+    AText = QString::fromUtf8(c.text().get());
+    return true;
+  }
+  return false;
+}
+
+QString GetNodeText(pugi::xml_node ANode, const QString& APath, const QString& ADefault) {
+  QString text;
+  return GetNodeText(ANode, APath, text) ? text : ADefault;
+}
+
+bool SetNodeText(pugi::xml_node ANode, const QString& APath, const QString& AText) {
+  if (AText.isEmpty()) return true;
+  const TXNode node = FindNodePath(ANode, APath, true);
+  if (node.IsNull()) return false;
+  node.SetText(AText.toStdString());
+  return true;
+}
+
+QString VersionToText(std::uint16_t AVersion) {
+  if (AVersion == 0) return QString();
+  return QString::asprintf("%2.2X.%2.2X", unsigned(AVersion >> 8), unsigned(AVersion & 0xFF));
+}
+
+std::uint16_t TextToVersion(const QString& AText) {
+  auto hex = [](const QString& s) -> unsigned {
+    bool ok = false;
+    const unsigned v = s.trimmed().toUInt(&ok, 16);
+    return ok ? v : 0;
+  };
+  const int dot = int(AText.indexOf(QLatin1Char('.')));
+  if (dot < 0) return std::uint16_t(hex(AText) & 0xFF);
+  return std::uint16_t(((hex(AText.left(dot)) & 0xFF) << 8) | (hex(AText.mid(dot + 1)) & 0xFF));
+}
+
+namespace {
+
+// Characters that need escaping: in attribute values all of these, in text only & < > CR.
+struct EscapeTable {
+  unsigned char attr[256] = {};
+  unsigned char text[256] = {};
+  EscapeTable() {
+    for (unsigned char c : {'&', '<', '>', '"', '\r', '\n', '\t'}) attr[c] = 1;
+    for (unsigned char c : {'&', '<', '>', '\r'}) text[c] = 1;
+  }
+};
+const EscapeTable kEscape;
+
+void appendEscaped(std::string& out, const char* s, const unsigned char* table) {
+  const char* run = s;
+  for (; *s; ++s) {
+    const unsigned char c = static_cast<unsigned char>(*s);
+    if (!table[c]) continue;
+    out.append(run, std::size_t(s - run));
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\r': out += "&#13;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\t': out += "&#9;"; break;
+    }
+    run = s + 1;
+  }
+  out.append(run, std::size_t(s - run));
+}
+
+void writeAttributes(pugi::xml_node n, std::string& out) {
+  for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+    out += ' ';
+    out += a.name();
+    out += "=\"";
+    appendEscaped(out, a.value(), kEscape.attr);
+    out += '"';
+  }
+}
+
+class TXmlWriter {
+public:
+  TXmlWriter(std::string& out, bool format, const std::string& indent)
+      : FOut(out), FFormat(format), FIndent(indent) {}
+
+  void node(pugi::xml_node n, int depth) {
+    switch (n.type()) {
+      case pugi::node_element: element(n, depth); break;
+      case pugi::node_pcdata: appendEscaped(FOut, n.value(), kEscape.text); break;
+      case pugi::node_cdata:
+        FOut += "<![CDATA[";
+        FOut += n.value();
+        FOut += "]]>";
+        break;
+      case pugi::node_comment:
+        lineStart(depth);
+        FOut += "<!--";
+        FOut += n.value();
+        FOut += "-->";
+        break;
+      case pugi::node_pi:
+      case pugi::node_declaration:
+        lineStart(depth);
+        FOut += "<?";
+        FOut += n.name();
+        if (n.type() == pugi::node_declaration) writeAttributes(n, FOut);
+        else if (*n.value()) (FOut += ' ') += n.value();
+        FOut += "?>";
+        break;
+      case pugi::node_doctype:
+        lineStart(depth);
+        (FOut += "<!DOCTYPE ") += n.value();
+        FOut += '>';
+        break;
+      default: break;
+    }
+  }
+
+  void document(pugi::xml_node doc) {
+    for (pugi::xml_node c = doc.first_child(); c; c = c.next_sibling()) node(c, 0);
+    if (FFormat) FOut += "\r\n";
+  }
+
+private:
+  void lineStart(int depth) {
+    if (!FFormat) return;
+    if (FStarted) FOut += "\r\n";
+    FStarted = true;
+    for (int i = 0; i < depth; ++i) FOut += FIndent;
+  }
+
+  void element(pugi::xml_node n, int depth) {
+    lineStart(depth);
+    FOut += '<';
+    FOut += n.name();
+    writeAttributes(n, FOut);
+    pugi::xml_node first = n.first_child();
+    if (!first) {
+      FOut += "/>";
+      return;
+    }
+    FOut += '>';
+    bool hasText = false;
+    for (pugi::xml_node c = first; c; c = c.next_sibling())
+      if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) hasText = true;
+    if (hasText) {
+      // Text content stays on the element's line: added line breaks would change it.
+      const bool saved = FFormat;
+      FFormat = false;
+      for (pugi::xml_node c = first; c; c = c.next_sibling()) node(c, 0);
+      FFormat = saved;
+    } else {
+      for (pugi::xml_node c = first; c; c = c.next_sibling()) node(c, depth + 1);
+      lineStart(depth);
+    }
+    FOut += "</";
+    FOut += n.name();
+    FOut += '>';
+  }
+
+  std::string& FOut;
+  bool FFormat;
+  const std::string& FIndent;
+  bool FStarted = false;
+};
+
+}  // namespace
+
+void WriteXmlText(pugi::xml_node ANode, std::string& AOut, bool AFormat, const std::string& AIndent) {
+  TXmlWriter w(AOut, AFormat, AIndent);
+  if (ANode.type() == pugi::node_document) w.document(ANode);
+  else w.node(ANode, 0);
+}
+
+QString NodeMarkup(pugi::xml_node ANode) {
+  std::string out;
+  WriteXmlText(ANode, out, false, std::string());
+  return QString::fromStdString(out);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Node paths, node texts, version texts and the XML text writer of the
+// container documents, over pugixml.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+
+// An element, or an attribute of an element. Null when both are empty.
+struct TXNode {
+  pugi::xml_node Elem;       // the element, or the owner of Attr
+  pugi::xml_attribute Attr;  // set when the node is an attribute
+
+  TXNode() = default;
+  explicit TXNode(pugi::xml_node e) : Elem(e) {}
+  TXNode(pugi::xml_node e, pugi::xml_attribute a) : Elem(e), Attr(a) {}
+
+  bool IsNull() const { return !Attr && !Elem; }
+  bool IsAttribute() const { return bool(Attr); }
+  bool IsElement() const { return !Attr && Elem.type() == pugi::node_element; }
+  // The value of an attribute, or the text of an element (UTF-8).
+  const char* Text() const { return Attr ? Attr.value() : Elem.text().get(); }
+  void SetText(std::string_view AText) const;
+};
+
+// Resolves APath ("a/b/@c", "." or empty = ANode) below ANode; see TXMLStream.
+// Throws Exception("Invalid XML node name \"…\".") for an empty last segment.
+TXNode FindNodePath(pugi::xml_node ANode, std::string_view APath, bool ACreate, bool AForceNew = false);
+TXNode FindNodePath(pugi::xml_node ANode, const QString& APath, bool ACreate, bool AForceNew = false);
+
+bool GetNodeText(pugi::xml_node ANode, const QString& APath, QString& AText);
+QString GetNodeText(pugi::xml_node ANode, const QString& APath, const QString& ADefault);
+bool SetNodeText(pugi::xml_node ANode, const QString& APath, const QString& AText);
+
+// 16-bit versions: high byte major, low byte minor, written "%2.2x.%2.2x" upper-case.
+QString VersionToText(std::uint16_t AVersion);
+std::uint16_t TextToVersion(const QString& AText);
+
+// Writes ANode (a document or an element) as XML text. With AFormat every
+// element starts on a new line (CR LF), nesting indented by AIndent; without
+// it nothing is added between elements. A document gets its declaration.
+void WriteXmlText(pugi::xml_node ANode, std::string& AOut, bool AFormat, const std::string& AIndent);
+
+// The markup of one element, its own tag included, without formatting.
+QString NodeMarkup(pugi::xml_node ANode);
+
+// UTF-8 of a QString into a reusable buffer (no allocation once it is large enough).
+void toUtf8(const QString& s, std::string& out);

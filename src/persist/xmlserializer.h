@@ -1,0 +1,124 @@
+#pragma once
+// TXMLSerializer maps objects and records to XML elements and attributes and
+// back, driven only by the persistence descriptions in their type information.
+
+#include "persist/typeinfo.h"
+#include "persist/xmlnode.h"
+
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TXMLSerializer;
+
+// Returns the XML node of a member: either a given node, or one resolved
+// lazily below the parent's node on first use, so that an element is created
+// only when something is written into it.
+class TNodeFunction {
+public:
+  explicit TNodeFunction(TXNode ANode) : FNode(ANode), FResolved(true) {}
+  TNodeFunction(std::string_view AName, TNodeFunction* AParent) : FName(AName), FParent(AParent) {}
+  TXNode operator()();
+
+private:
+  std::string_view FName;
+  TNodeFunction* FParent = nullptr;
+  TXNode FNode;
+  bool FResolved = false;
+};
+
+// Implemented by objects that prepare or finish their data around persistence.
+class IXMLPersistNotify {
+public:
+  enum TStep { stBeforeRead = 0, stAfterRead = 1, stBeforeWrite = 2, stAfterWrite = 3 };
+  virtual ~IXMLPersistNotify() = default;
+  // Continue is preset to true; false before reading or writing makes the
+  // serializer leave the object alone.
+  virtual void XMLLoadNotify(TXMLSerializer& Serializer, TNodeFunction& Node, bool& Continue, int Step) = 0;
+};
+
+// Implemented by persistable lists.
+class IXMLListHandler {
+public:
+  virtual ~IXMLListHandler() = default;
+  virtual void Clear() = 0;
+  // A new item already appended to the list, or nullptr.
+  virtual TPersistentObject* AddItem(const TXNode& Node, TXMLSerializer& Serializer) = 0;
+  virtual int Count() const = 0;
+  virtual TPersistentObject* GetItem(int Index) const = 0;
+  // Type of the items, or nullptr.
+  virtual const TTypeInfo* ItemClass() const = 0;
+};
+
+// An owning list of T objects (T derived from TPersistentObject with a
+// parameterless constructor) that persists as a list of its items.
+template <class T>
+class TXMLPersistentList : public TPersistentObject, public IXMLListHandler {
+public:
+  static const TTypeInfo* staticType() {
+    static const TTypeInfo info =
+        TTypeBuilder<TXMLPersistentList<T>, TPersistentObject>("TXMLPersistentList").build();
+    return &info;
+  }
+  const TTypeInfo* ClassType() const override { return staticType(); }
+
+  void Clear() override { FItems.clear(); }
+  TPersistentObject* AddItem(const TXNode&, TXMLSerializer&) override {
+    FItems.push_back(std::make_unique<T>());
+    return FItems.back().get();
+  }
+  int Count() const override { return int(FItems.size()); }
+  TPersistentObject* GetItem(int Index) const override { return FItems[std::size_t(Index)].get(); }
+  const TTypeInfo* ItemClass() const override { return T::staticType(); }
+
+  T* Items(int Index) const { return FItems[std::size_t(Index)].get(); }
+  T* Add() {
+    FItems.push_back(std::make_unique<T>());
+    return FItems.back().get();
+  }
+
+private:
+  std::vector<std::unique_ptr<T>> FItems;
+};
+
+class TXMLSerializer {
+public:
+  // Writes AObject into ANode; see the class comment for how APath names it.
+  void XMLOut(TPersistentObject* AObject, pugi::xml_node ANode, const QString& APath);
+  void XMLIn(TPersistentObject* AObject, pugi::xml_node ANode, const QString& APath);
+  // The same for any value: a record, a list or a scalar at AValue.
+  void XMLOutValue(void* AValue, const TTypeInfo* AType, pugi::xml_node ANode, const QString& APath);
+  void XMLInValue(void* AValue, const TTypeInfo* AType, pugi::xml_node ANode, const QString& APath);
+
+  // Text of the last error caught while walking members ("Error in %s.%s: %s").
+  const QString& Error() const { return FError; }
+  bool Writing() const { return FWriting; }
+
+  // While set, list item elements are removed from the document once read,
+  // so that a large document gives its memory back while the model grows.
+  void SetReleaseReadItems(bool AValue) { FReleaseReadItems = AValue; }
+
+private:
+  void writeValue(void* addr, const TTypeInfo* type, TNodeFunction& parent, const TXMLPersistAttribute* desc);
+  void writeMembers(void* owner, const TTypeInfo* type, TNodeFunction& node);
+  void writeMember(void* owner, const TMemberInfo& m, TNodeFunction& node);
+  void writeList(void* addr, const TTypeInfo* type, TNodeFunction& node, const TXMLPersistAttribute& desc);
+  void writeStrings(TStringList& list, TNodeFunction& node, TXMLPersistFormat format);
+
+  bool readValue(void* addr, const TTypeInfo* type, TXNode parent, const TXMLPersistAttribute* desc);
+  void readMembers(void* owner, const TTypeInfo* type, TXNode node);
+  void readMember(void* owner, const TMemberInfo& m, TXNode node);
+  void readList(void* addr, const TTypeInfo* type, TXNode node, const TXMLPersistAttribute& desc);
+  void readStrings(TStringList& list, TXNode node, TXMLPersistFormat format);
+
+  TXMLPersistAttribute rootDescription(const TTypeInfo* type, const QString& APath) const;
+
+  QString FError;
+  bool FWriting = false;
+  bool FReleaseReadItems = false;
+  std::string FText;  // reused text buffer
+};
+
+// Storage name rules shared by writing and reading.
+QByteArray StorageName(const TXMLPersistAttribute& ADesc, const TTypeInfo* AType);

@@ -1,0 +1,258 @@
+#include "persist/xmlstream.h"
+
+#include "persist/xmlvalue.h"
+#include "support/delimitedtext.h"
+#include "support/exceptions.h"
+#include "support/userprompt.h"
+#include "support/version.h"
+
+#include <cstring>
+
+bool XMLEngineAvailable() {
+  static const bool available = [] {
+    pugi::xml_document doc;
+    return bool(doc.append_child(pugi::node_declaration));
+  }();
+  return available;
+}
+
+TXMLStream::TXMLStream() { StartXMLDoc(); }
+
+TXMLStream::~TXMLStream() = default;
+
+TXMLSerializer& TXMLStream::Serializer() {
+  if (!FSerializer) FSerializer = std::make_unique<TXMLSerializer>();
+  return *FSerializer;
+}
+
+void TXMLStream::StartXMLDoc() {
+  if (!XMLEngineAvailable()) {
+    FXMLDoc.reset();
+    return;
+  }
+  auto doc = std::make_unique<pugi::xml_document>();
+  pugi::xml_node decl = doc->append_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "UTF-8";
+  decl.append_attribute("standalone") = "yes";
+  FXMLDoc = std::move(doc);
+}
+
+void TXMLStream::SetFormatOptions(bool UseFormat, const QString& IndentStr) {
+  FFormat = UseFormat;
+  FIndent = IndentStr.toStdString();
+  StartXMLDoc();
+}
+
+pugi::xml_node TXMLStream::GetRootNode() {
+  if (!FXMLDoc) StartXMLDoc();
+  if (!FXMLDoc) return {};
+  pugi::xml_node root = FXMLDoc->document_element();
+  if (!root) {
+    root = FXMLDoc->append_child(FRootName.toUtf8().constData());
+    BeforeSave();
+  }
+  return root;
+}
+
+bool TXMLStream::loadBuffer(void* ABuffer, std::size_t ASize) {
+  StartXMLDoc();
+  // The parse replaces the fresh document, declaration included.
+  auto doc = std::make_unique<pugi::xml_document>();
+  const pugi::xml_parse_result r = doc->load_buffer_inplace_own(
+      ABuffer, ASize, pugi::parse_default | pugi::parse_declaration, pugi::encoding_auto);
+  if (!r) {
+    FParseError = QStringLiteral("%1 at offset %2").arg(QString::fromUtf8(r.description())).arg(r.offset);
+    return false;
+  }
+  FXMLDoc = std::move(doc);
+  FParseError.clear();
+  try {
+    AfterLoad();
+  } catch (const Exception& e) {
+    FParseError = e.Message();
+    StartXMLDoc();
+    return false;
+  }
+  return true;
+}
+
+bool TXMLStream::LoadFromStream(QIODevice* AStream) {
+  if (!XMLEngineAvailable()) return false;
+  if (!AStream || (!AStream->isSequential() && !AStream->seek(0))) {
+    StartXMLDoc();
+    return false;
+  }
+  const qint64 size = AStream->isSequential() ? -1 : AStream->size();
+  if (size > 0) {
+    // Read straight into parser-owned memory: the parse works in place.
+    void* buf = pugi::get_memory_allocation_function()(std::size_t(size));
+    if (!buf) {
+      StartXMLDoc();
+      return false;
+    }
+    qint64 got = 0;
+    while (got < size) {
+      const qint64 n = AStream->read(static_cast<char*>(buf) + got, size - got);
+      if (n <= 0) break;
+      got += n;
+    }
+    if (got != size) {
+      pugi::get_memory_deallocation_function()(buf);
+      FParseError = QStringLiteral("read error");
+      StartXMLDoc();
+      return false;
+    }
+    return loadBuffer(buf, std::size_t(size));
+  }
+  return LoadFrom(AStream->readAll());
+}
+
+bool TXMLStream::LoadFrom(const QByteArray& AText) {
+  if (!XMLEngineAvailable()) return false;
+  if (AText.isEmpty()) {
+    FParseError = QStringLiteral("no document");
+    StartXMLDoc();
+    return false;
+  }
+  void* buf = pugi::get_memory_allocation_function()(std::size_t(AText.size()));
+  if (!buf) return false;
+  std::memcpy(buf, AText.constData(), std::size_t(AText.size()));
+  return loadBuffer(buf, std::size_t(AText.size()));
+}
+
+std::string TXMLStream::SaveToText() {
+  BeforeSave();
+  std::string out;
+  if (FXMLDoc) WriteXmlText(*FXMLDoc, out, FFormat, FIndent);
+  return out;
+}
+
+bool TXMLStream::SaveToStream(QIODevice* AStream) {
+  if (!FXMLDoc || !AStream) return false;
+  try {
+    const std::string text = SaveToText();
+    qint64 done = 0;
+    while (done < qint64(text.size())) {
+      const qint64 n = AStream->write(text.data() + done, qint64(text.size()) - done);
+      if (n <= 0) return false;
+      done += n;
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void TXMLStream::XMLOut(TPersistentObject* AObject, const QString& ARootPath) {
+  Serializer().XMLOut(AObject, GetRootNode(), ARootPath);
+}
+
+void TXMLStream::XMLIn(TPersistentObject* AObject, const QString& ARootPath) {
+  Serializer().XMLIn(AObject, GetRootNode(), ARootPath);
+}
+
+// ---------------------------------------------------------------- header
+
+const TTypeInfo* TXMLAppInfo::staticType() {
+  static const TTypeInfo info = TTypeBuilder<TXMLAppInfo>("TXMLAppInfo")
+                                    .field<&TXMLAppInfo::Title>("Title", TXMLPersistAttribute("Title"))
+                                    .field<&TXMLAppInfo::Version>("Version", TXMLPersistAttribute("Version"))
+                                    .build();
+  return &info;
+}
+
+void TXMLAppInfo::Setup(const QString& ATitle, const QString& AVersion) {
+  Title = ATitle.isEmpty() ? ApplicationTitle() : ATitle;
+  Version = AVersion.isEmpty() ? QLatin1Char('R') + ReleaseText() : AVersion;
+}
+
+const TTypeInfo* TXMLSaveInfo::staticType() {
+  static const TTypeInfo info =
+      TTypeBuilder<TXMLSaveInfo>("TXMLSaveInfo")
+          .field<&TXMLSaveInfo::SaveDate>("SaveDate", TXMLPersistAttribute("SaveDate", xfDateTime))
+          .field<&TXMLSaveInfo::Author>("Author", TXMLPersistAttribute("Author"))
+          .field<&TXMLSaveInfo::Company>("Company", TXMLPersistAttribute("Company"))
+          .field<&TXMLSaveInfo::AppInfo>("AppInfo", TXMLPersistAttribute("ApplicationInfo"))
+          .build();
+  return &info;
+}
+
+void TXMLSaveInfo::Setup(double ADate, const QString& AAuthor, const QString& ACompany) {
+  SaveDate.Value = ADate == 0 ? NowDateTime() : ADate;
+  Author = AAuthor;
+  Company = ACompany;
+}
+
+void TXMLSaveInfo::SetupNow() {
+  Setup(0, QString(), QString());
+  AppInfo.Setup(QString(), QString());
+}
+
+const TTypeInfo* TXMLDocProps::staticType() {
+  static const TTypeInfo info =
+      TTypeBuilder<TXMLDocProps, TPersistentObject>("TXMLDocProps")
+          .describe(TXMLPersistAttribute("DocumentProperties"))
+          .field<&TXMLDocProps::FTitle>("FTitle", TXMLPersistAttribute("Title"))
+          .field<&TXMLDocProps::FVersion>("FVersion", TXMLPersistAttribute("Version", xfVersion))
+          .field<&TXMLDocProps::SaveInfo>("SaveInfo", TXMLPersistAttribute("SaveInfo"))
+          .build();
+  return &info;
+}
+
+void TXMLDocProps::Setup(const QString& ATitle, std::uint16_t AVersion) {
+  FTitle = ATitle;
+  FVersion = AVersion;
+  SaveInfo.SetupNow();
+}
+
+bool TXMLDocProps::Check(const QString& ASetupTitle, std::uint16_t ASetupVersion) const {
+  return SameText(FTitle, ASetupTitle) && FVersion == ASetupVersion;
+}
+
+bool TXMLDocProps::CheckMessage(const QString& ASetupTitle, std::uint16_t ASetupVersion, QString& AMessage) const {
+  AMessage.clear();
+  if (Check(ASetupTitle, ASetupVersion)) return true;
+  if (!SameText(FTitle, ASetupTitle))
+    AMessage = QStringLiteral("unexpected format");
+  else
+    AMessage = QStringLiteral("version mismatch (version expected %1, found %2)")
+                   .arg(VersionToText(ASetupVersion), VersionToText(FVersion));
+  return false;
+}
+
+TXMLFileDocProp::TXMLFileDocProp() = default;
+
+void TXMLFileDocProp::AfterLoad() { XMLIn(&FDocProp, QString()); }
+
+void TXMLFileDocProp::BeforeSave() {
+  if (FDocProp.IsEmpty())
+    FindNodePath(GetRootNode(), std::string_view("DocumentProperties"), true);
+  else
+    XMLOut(&FDocProp, QString());
+}
+
+bool TXMLFileDocProp::Check(const QString& ASetupTitle, std::uint16_t ASetupVersion, bool Silent) {
+  QString msg;
+  const bool ok = FDocProp.CheckMessage(ASetupTitle, ASetupVersion, msg);
+  if (!ok && !Silent) MessageDialog(msg, mtError, btn(mbOK));
+  return ok;
+}
+
+bool TXMLFileDocProp::checkLoaded(bool ALoaded, const QString& ASetupTitle, std::uint16_t ASetupVersion) {
+  if (!ALoaded) {
+    FErrorMessage = QStringLiteral("invalid format");
+    return false;
+  }
+  return FDocProp.CheckMessage(ASetupTitle, ASetupVersion, FErrorMessage);
+}
+
+bool TXMLFileDocProp::QuickLoadAndCheck(QIODevice* AStream, const QString& ASetupTitle,
+                                        std::uint16_t ASetupVersion) {
+  return checkLoaded(LoadFromStream(AStream), ASetupTitle, ASetupVersion);
+}
+
+bool TXMLFileDocProp::QuickLoadAndCheck(const QByteArray& AText, const QString& ASetupTitle,
+                                        std::uint16_t ASetupVersion) {
+  return checkLoaded(LoadFrom(AText), ASetupTitle, ASetupVersion);
+}

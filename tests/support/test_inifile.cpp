@@ -1,0 +1,247 @@
+#include "support/inifile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray utf16le(const QString& text) {
+  return QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(text));
+}
+
+struct TEditCase {
+  const char* Name;
+  QByteArray Input;
+  const char* Section;
+  const char* Ident;
+  const char* Value;
+  QByteArray Expected;
+};
+
+// One value changed through the file functions: every other byte stays.
+TEST(IniFileTest, ChangingOneValueKeepsEveryOtherByte) {
+  const TEditCase cases[] = {
+      {"comments, order and unknown keys, CR LF",
+       "; project of the demo\r\n[Project]\r\nProjectName=Demo\r\n# keep me\r\nUnknown=1\r\n\r\n"
+       "[Options]\r\nVersion=1.00\r\nValidLanguagesEdit=ENU,DEU\r\n",
+       "Options", "Version", "2.00",
+       "; project of the demo\r\n[Project]\r\nProjectName=Demo\r\n# keep me\r\nUnknown=1\r\n\r\n"
+       "[Options]\r\nVersion=2.00\r\nValidLanguagesEdit=ENU,DEU\r\n"},
+      {"LF file, blanks around the equals sign",
+       "[Options]\n  Version = 1.00  \nX=1\n", "Options", "Version", "2.00",
+       "[Options]\n  Version = 2.00\nX=1\n"},
+      {"names in other letter case keep their spelling",
+       "[OPTIONS]\r\nVERSION=1\r\n", "options", "version", "2.00", "[OPTIONS]\r\nVERSION=2.00\r\n"},
+      {"UTF-8 BOM kept", "\xEF\xBB\xBF[Options]\r\nVersion=1\r\n", "Options", "Version", "2.00",
+       "\xEF\xBB\xBF[Options]\r\nVersion=2.00\r\n"},
+      {"ANSI bytes that are not UTF-8 kept",
+       "[Project]\r\nProjectName=\xDC" "bersetzung\r\n[Options]\r\nVersion=1\r\n", "Options", "Version", "2.00",
+       "[Project]\r\nProjectName=\xDC" "bersetzung\r\n[Options]\r\nVersion=2.00\r\n"},
+      {"UTF-16 file with BOM", utf16le("[Options]\r\nVersion=1\r\n[\u00dc]\r\nK=\u00e4\r\n"), "Options", "Version",
+       "2.00", utf16le("[Options]\r\nVersion=2.00\r\n[\u00dc]\r\nK=\u00e4\r\n")},
+      {"mixed line ends stay per line", "[A]\r\nK=1\nL=2\r\n", "A", "K", "9", "[A]\r\nK=9\nL=2\r\n"},
+      {"new key before the section's trailing blank lines",
+       "[Options]\r\nVersion=1\r\n\r\n\r\n[Test]\r\nEXE=a.exe\r\n", "Options", "ValidLanguagesRun", "ENU",
+       "[Options]\r\nVersion=1\r\nValidLanguagesRun=ENU\r\n\r\n\r\n[Test]\r\nEXE=a.exe\r\n"},
+      {"new key in the last section", "[Project]\nProjectName=P", "Project", "RequiredVersion", "2014.0301",
+       "[Project]\nProjectName=P\nRequiredVersion=2014.0301\n"},
+      {"new section at the end, line end of the file", "[Project]\nProjectName=P", "Options", "Version", "2.00",
+       "[Project]\nProjectName=P\n[Options]\nVersion=2.00\n"},
+  };
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("demo.tradux"));
+  for (const TEditCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TIniFile unchanged;
+    unchanged.LoadFromBytes(c.Input);
+    EXPECT_EQ(unchanged.ToBytes(), c.Input);
+
+    writeBytes(path, c.Input);
+    QString error;
+    ASSERT_TRUE(WriteIniString(path, QString::fromUtf8(c.Section), QString::fromUtf8(c.Ident),
+                               QString::fromUtf8(c.Value), &error))
+        << error.toStdString();
+    EXPECT_EQ(readBytes(path), c.Expected);
+    EXPECT_EQ(ReadIniString(path, QString::fromUtf8(c.Section), QString::fromUtf8(c.Ident), QString()),
+              QString::fromUtf8(c.Value));
+  }
+}
+
+// Lookup as the profile functions do it: names without regard to case, values
+// trimmed and unquoted, comments invisible, the first key and section win.
+TEST(IniFileTest, ReadsValuesAsProfileFunctionsDo) {
+  TIniFile ini;
+  ini.LoadFromText(QStringLiteral("top=outside\r\n"
+                                  "[Project]\r\n"
+                                  "ProjectName = Demo project \r\n"
+                                  "Quoted=\"  padded  \"\r\n"
+                                  "Single='x'\r\n"
+                                  "Half=\"open\r\n"
+                                  "Empty=\r\n"
+                                  "Tab=\tvalue\t\r\n"
+                                  "; Commented=yes\r\n"
+                                  "#Hashed=yes\r\n"
+                                  "NoEquals\r\n"
+                                  "Dup=first\r\n"
+                                  "dup=second\r\n"
+                                  "[ Options ]\r\n"
+                                  "Version=2.00\r\n"
+                                  "[project]\r\n"
+                                  "ProjectName=Second section\r\n"
+                                  "Late=only here\r\n"));
+  const struct {
+    const char* Section;
+    const char* Ident;
+    const char* Expected;
+  } cases[] = {
+      {"PROJECT", "projectname", "Demo project"},
+      {"Project", " ProjectName ", "Demo project"},
+      {"Project", "Quoted", "  padded  "},
+      {"Project", "Single", "x"},
+      {"Project", "Half", "\"open"},
+      {"Project", "Empty", ""},
+      {"Project", "Tab", "value"},
+      {"Project", "; Commented", "<default>"},
+      {"Project", "Commented", "<default>"},
+      {"Project", "#Hashed", "<default>"},
+      {"Project", "NoEquals", "<default>"},
+      {"Project", "DUP", "first"},
+      {"options", "VERSION", "2.00"},
+      {"Project", "Late", "<default>"},
+      {"Project", "top", "<default>"},
+      {"Missing", "Version", "<default>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Section) + "/" + c.Ident);
+    EXPECT_EQ(ini.ReadString(QString::fromUtf8(c.Section), QString::fromUtf8(c.Ident), QStringLiteral("<default>")),
+              QString::fromUtf8(c.Expected));
+    EXPECT_EQ(ini.ValueExists(QString::fromUtf8(c.Section), QString::fromUtf8(c.Ident)),
+              std::string(c.Expected) != "<default>");
+  }
+  EXPECT_EQ(ini.Sections(), QStringList({QStringLiteral("Project"), QStringLiteral("Options")}));
+  EXPECT_EQ(ini.ReadSection(QStringLiteral("project")),
+            QStringList({"ProjectName", "Quoted", "Single", "Half", "Empty", "Tab", "Dup"}));
+  EXPECT_TRUE(ini.SectionExists(QStringLiteral("OPTIONS")));
+  EXPECT_FALSE(ini.SectionExists(QStringLiteral("Autoload")));
+}
+
+TEST(IniFileTest, SectionValuesComeInFileOrder) {
+  TIniFile ini;
+  ini.LoadFromText(QStringLiteral("[Autoload]\r\n2=b.lng\r\n1=a.lng\r\n; 5=skipped.lng\r\n10=c.lng\r\n1=again.lng\r\n"
+                                  "[TreeInfo]\r\nmain=Program\r\ndialogs=Program\\Dialogs\r\n"));
+  using TPairs = QList<QPair<QString, QString>>;
+  EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("autoload")),
+            TPairs({{"2", "b.lng"}, {"1", "a.lng"}, {"10", "c.lng"}}));
+  EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("TreeInfo")),
+            TPairs({{"main", "Program"}, {"dialogs", "Program\\Dialogs"}}));
+  EXPECT_TRUE(ini.ReadSectionValues(QStringLiteral("Test")).isEmpty());
+}
+
+TEST(IniFileTest, DeleteKeyRemovesEveryLineOfTheKeyInItsSectionOnly) {
+  TIniFile ini;
+  ini.LoadFromText(QStringLiteral("[A]\r\nK=1\r\nL=2\r\nk=3\r\n[B]\r\nK=4\r\n"));
+  EXPECT_TRUE(ini.DeleteKey(QStringLiteral("a"), QStringLiteral("K")));
+  EXPECT_EQ(ini.ToText(), QStringLiteral("[A]\r\nL=2\r\n[B]\r\nK=4\r\n"));
+  EXPECT_FALSE(ini.DeleteKey(QStringLiteral("A"), QStringLiteral("K")));
+  EXPECT_FALSE(ini.DeleteKey(QStringLiteral("C"), QStringLiteral("K")));
+}
+
+TEST(IniFileTest, LineBreaksInAValueCannotBreakTheFile) {
+  TIniFile ini;
+  ini.LoadFromText(QStringLiteral("[A]\r\nK=1\r\nL=2\r\n"));
+  ini.WriteString(QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("x\r\n[B]\ny=z"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("K")), QStringLiteral("x [B] y=z"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("L")), QStringLiteral("2"));
+  EXPECT_EQ(ini.Sections(), QStringList({QStringLiteral("A")}));
+}
+
+TEST(IniFileTest, WriteIniStringCreatesAMissingFileWithCrLf) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("new.tradux"));
+  ASSERT_TRUE(WriteIniString(path, QStringLiteral("Options"), QStringLiteral("ValidLanguagesEdit"),
+                             QStringLiteral("ENU,DEU")));
+  ASSERT_TRUE(WriteIniString(path, QStringLiteral("options"), QStringLiteral("Version"), QStringLiteral("2.00")));
+  EXPECT_EQ(readBytes(path), QByteArray("[Options]\r\nValidLanguagesEdit=ENU,DEU\r\nVersion=2.00\r\n"));
+}
+
+TEST(IniFileTest, ReadIniStringCutsAtTheProfileBufferAndFallsBackToDefault) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("long.tradux"));
+  QString longValue;
+  for (int i = 0; i < 3000; ++i) longValue += QChar(u'a' + i % 26);
+  writeBytes(path, "[Test]\r\nSetupParam=" + longValue.toUtf8() + "\r\nEXE=demo.exe\r\n");
+
+  const QString value = ReadIniString(path, QStringLiteral("Test"), QStringLiteral("SetupParam"), QString());
+  EXPECT_EQ(value, longValue.left(2047));
+  EXPECT_EQ(ReadIniString(path, QStringLiteral("Test"), QStringLiteral("Missing"), longValue), longValue.left(2047));
+  EXPECT_EQ(ReadIniString(path, QStringLiteral("TEST"), QStringLiteral("exe"), QString()), QStringLiteral("demo.exe"));
+  EXPECT_EQ(ReadIniString(dir.filePath(QStringLiteral("none.tradux")), QStringLiteral("Test"), QStringLiteral("EXE"),
+                          QStringLiteral("dflt")),
+            QStringLiteral("dflt"));
+}
+
+// A failed write returns false, names the file and leaves the old file as it was.
+void expectFailedWriteKeepsFile(const QString& path) {
+  const QByteArray old = "[Options]\r\nVersion=1\r\n";
+  QString error;
+  EXPECT_FALSE(WriteIniString(path, QStringLiteral("Options"), QStringLiteral("Version"), QStringLiteral("2.00"),
+                              &error));
+  EXPECT_TRUE(error.contains(QFileInfo(path).fileName())) << error.toStdString();
+  EXPECT_EQ(readBytes(path), old);
+  EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(IniFileTest, WriteIntoReadOnlyFolderFailsAndKeepsTheFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("ro.tradux"));
+  writeBytes(path, "[Options]\r\nVersion=1\r\n");
+  QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  QFile probe(dir.filePath(QStringLiteral("probe")));
+  const bool permissionsIgnored = probe.open(QIODevice::WriteOnly);
+  if (permissionsIgnored) probe.remove();
+  if (!permissionsIgnored) expectFailedWriteKeepsFile(path);
+  QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  if (permissionsIgnored) GTEST_SKIP() << "running with rights that ignore permission bits";
+}
+
+// Works also for root: the file name leaves no room for the name of the
+// temporary file that replaces it, so the replacement step must fail.
+TEST(IniFileTest, WriteThatCannotReplaceTheFileKeepsIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QString(250, QLatin1Char('p')));
+  writeBytes(path, "[Options]\r\nVersion=1\r\n");
+  expectFailedWriteKeepsFile(path);
+}
+
+TEST(IniFileTest, WriteIntoMissingFolderFailsWithoutCreatingIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("missing/x.tradux"));
+  QString error;
+  EXPECT_FALSE(WriteIniString(path, QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("v"), &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("x.tradux"))) << error.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+}
+
+}  // namespace

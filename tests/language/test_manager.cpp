@@ -1,0 +1,186 @@
+// The languages manager: valid languages and their order in every open file,
+// renaming a code project-wide, the configuration file and the general unit.
+
+#include "testutil.h"
+
+#include "language/generaltexts.h"
+#include "language/locales.h"
+#include "support/apppath.h"
+#include "support/exceptions.h"
+#include "support/inifile.h"
+
+namespace {
+
+const QString ENU = QStringLiteral("ENU");
+const QString DEU = QStringLiteral("DEU");
+const QString FRA = QStringLiteral("FRA");
+
+class ManagerTest : public LanguageTest {
+protected:
+  QString writeProject(const QString& options) {
+    return writeFile(QStringLiteral("demo.tradux"),
+                     (QStringLiteral("[Project]\r\nProjectName=Demo\r\n; keep this comment\r\n[Options]\r\n") + options)
+                         .toUtf8());
+  }
+};
+
+TEST_F(ManagerTest, ValidLanguagesReorderEveryRegisteredFile) {
+  TLanguage a, b;
+  a.Languages() = QStringList{ENU, FRA, QStringLiteral("ITA"), DEU};
+  b.Languages() = QStringList{ENU, DEU};
+  TLanguagesManager& m = LanguagesManager();
+  m.SetValidLanguageList(QStringLiteral("DEU, ENU \"FRA\""));
+  EXPECT_EQ(m.ValidLanguages(), (QStringList{DEU, ENU, FRA}));
+  EXPECT_EQ(a.Languages(), (QStringList{DEU, ENU, FRA, QStringLiteral("ITA")}));
+  EXPECT_EQ(b.Languages(), (QStringList{DEU, ENU}));
+  EXPECT_EQ(m.ValidIndex(QStringLiteral("fra")), 2);
+  EXPECT_EQ(m.ValidLanguageList(), QStringLiteral("DEU,ENU,FRA"));
+  TLanguage c;
+  EXPECT_EQ(c.Languages(), (QStringList{DEU, ENU, FRA})) << "a new file starts with the valid languages";
+  m.AddValidLanguage(QStringLiteral("deu"));
+  m.AddValidLanguage(QStringLiteral("ITA"));
+  EXPECT_EQ(m.ValidLanguagesDisplayCount(), 4);
+  EXPECT_EQ(a.Languages().last(), QStringLiteral("ITA")) << "adding does not reorder";
+}
+
+TEST_F(ManagerTest, WithoutValidLanguagesTheGeneralUnitsLanguagesServe) {
+  TLanguage general(QStringLiteral("general"));
+  for (const char* c : {"DEU", "FRA", "ITA"}) general.AddLanguage(QString::fromLatin1(c));
+  TLanguagesManager& m = LanguagesManager();
+  EXPECT_TRUE(m.ValidLanguages().isEmpty());
+  m.SetGeneralLanguage(&general);
+  EXPECT_EQ(m.ValidLanguages(), (QStringList{ENU, DEU, FRA, QStringLiteral("ITA")}));
+}
+
+TEST_F(ManagerTest, ChangeLanguageIdRenamesEverywhere) {
+  const QString project = writeProject(QStringLiteral("ValidLanguagesEdit=ENU,SRB,DEU,srb\r\nValidLanguagesRun=srb\r\n"));
+  TLanguagesManager& m = LanguagesManager();
+  ASSERT_TRUE(m.UseLanguageConfigFile(project, true));
+  m.SetValidLanguageList(QStringLiteral("ENU,SRB,DEU"));
+  TLanguage a;
+  TLangItem* item = a.Add(QStringLiteral("Form1.Caption"), false);
+  item->SetCaption(QStringLiteral("SRB"), QStringLiteral("Отвори"));
+  m.ChangeLanguageID(QStringLiteral("SRB"), QStringLiteral("SRP"));
+  EXPECT_EQ(m.ValidLanguages(), (QStringList{ENU, QStringLiteral("SRP"), DEU}));
+  EXPECT_EQ(a.Languages(), (QStringList{ENU, QStringLiteral("SRP"), DEU}));
+  EXPECT_EQ(item->DoGetCaption(QStringLiteral("SRP")), QStringLiteral("Отвори"));
+  TIniFile ini;
+  ASSERT_TRUE(ini.LoadFromFile(project));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Options"), QStringLiteral("ValidLanguagesEdit")),
+            QStringLiteral("ENU,SRP,DEU,srb")) << "only the first occurrence changes";
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Options"), QStringLiteral("ValidLanguagesRun")), QStringLiteral("SRP"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Options"), QStringLiteral("Version")), QStringLiteral("2.00"));
+  EXPECT_TRUE(QString::fromUtf8(readFile(project)).contains(QStringLiteral("; keep this comment\r\n")));
+}
+
+TEST_F(ManagerTest, ConfigFileVersions) {
+  struct Case {
+    const char* options;
+    bool ok;
+  } cases[] = {
+      {"Version=201\r\n", false}, {"Version=2.00\r\n", true}, {"Version=200\r\n", true},
+      {"Version=100\r\n", true},  {"", true},                 {"Version=junk\r\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    ResetLanguagesManager();
+    Prompt.Messages.clear();
+    const QString project = writeProject(QString::fromLatin1(c.options));
+    EXPECT_EQ(LanguagesManager().UseLanguageConfigFile(project, true), c.ok);
+    EXPECT_EQ(LanguagesManager().LanguageConfigFile(), project);
+    EXPECT_EQ(Prompt.Messages.size(), c.ok ? 0 : 1);
+    if (!c.ok)
+      EXPECT_EQ(Prompt.Messages.value(0),
+                QStringLiteral("Version mismatch error in language configuration file %1:\rExpected version 2.00, "
+                               "found version 2.01")
+                    .arg(project));
+  }
+  ResetLanguagesManager();
+  EXPECT_FALSE(LanguagesManager().UseLanguageConfigFile(path(QStringLiteral("missing.tradux")), true));
+  EXPECT_TRUE(LanguagesManager().LanguageFilesMode());
+}
+
+TEST_F(ManagerTest, WriteValidLanguagesFillsAnEmptyEditList) {
+  const QString project = writeProject(QString());
+  TLanguagesManager& m = LanguagesManager();
+  m.WriteValidLanguages(QString(), QStringLiteral("ENU"));
+  EXPECT_FALSE(QString::fromUtf8(readFile(project)).contains(QStringLiteral("ValidLanguagesRun")))
+      << "outside language files mode nothing is written";
+  ASSERT_TRUE(m.UseLanguageConfigFile(project, false));
+  m.SetValidLanguageList(QStringLiteral("ENU,DEU,FRA"));
+  m.WriteValidLanguages(QString(), QStringLiteral("ENU,DEU"));
+  QString edit, run;
+  m.ReadValidLanguages(true, edit);
+  m.ReadValidLanguages(false, run);
+  EXPECT_EQ(edit, QStringLiteral("ENU,DEU,FRA"));
+  EXPECT_EQ(run, QStringLiteral("ENU,DEU"));
+  EXPECT_EQ(ReadIniString(project, QStringLiteral("Options"), QStringLiteral("Version"), QString()),
+            QStringLiteral("2.00"));
+}
+
+TEST_F(ManagerTest, LoadLanguageOptionsReadsTheProjectAndTheGeneralUnit) {
+  writeFile(QStringLiteral("general.lng"),
+            LngText({QStringLiteral("<Item Name=\"*slngDefOKCap\"><Values><Val Lng=\"DEU\" Cap=\"OK\"/>"
+                                    "<Val Lng=\"ENU\" Cap=\"&amp;OK\"/></Values></Item>")},
+                    QStringLiteral("general")));
+  const QString project = writeProject(QStringLiteral("ValidLanguagesEdit=DEU,ENU\r\n"));
+  SetAppPath(Dir.path());
+  TLanguagesManager& m = LanguagesManager();
+  ASSERT_TRUE(m.UseLanguageConfigFile(project, true));
+  m.LoadLanguageOptions(QStringList());
+  SetAppPath(QString());
+  ASSERT_NE(m.HeldGeneralLanguage(), nullptr);
+  EXPECT_TRUE(m.HeldGeneralLanguage()->Items().Sorted());
+  EXPECT_EQ(m.ValidLanguages(), (QStringList{DEU, ENU}));
+  EXPECT_EQ(m.HeldGeneralLanguage()->Languages(), (QStringList{DEU, ENU}));
+  EXPECT_EQ(m.UnitTranslation(QString()).VarCount(), GeneralTexts::EntryCount);
+  EXPECT_EQ(GeneralTexts::EntryCount, 88);
+  EXPECT_EQ(GeneralTexts::slngDefOkCap, QStringLiteral("&OK"));
+}
+
+TEST_F(ManagerTest, MissingGeneralUnitRaisesOnceThenServesTheEmptyUnit) {
+  SetAppPath(Dir.path());
+  TLanguagesManager& m = LanguagesManager();
+  m.UseLanguageConfigFile(path(QStringLiteral("none.tradux")), false);
+  try {
+    m.LoadLanguageOptions(QStringList());
+    FAIL() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Language unit general not found!"));
+  }
+  EXPECT_EQ(m.HeldGeneralLanguage(), nullptr);
+  TLanguage* second = m.GeneralLanguage();
+  SetAppPath(QString());
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->ItemCount(), 0);
+  EXPECT_EQ(Prompt.Messages.size(), 1) << "the missing file is reported once";
+}
+
+TEST_F(ManagerTest, RegVarRegistersEachPairOnce) {
+  TTranslateList list(QStringLiteral("unit"));
+  QString a, b;
+  list.RegVar(QStringLiteral("*slngX"), a);
+  list.RegVar(QStringLiteral("*SLNGX"), a);
+  EXPECT_EQ(list.VarCount(), 1);
+  list.RegVar(QStringLiteral("*slngX"), b);
+  EXPECT_EQ(list.VarCount(), 2);
+}
+
+TEST_F(ManagerTest, FindDefaultLangIdTakesTheUserLocaleWhenValid) {
+  SetUserLocaleOverride(QStringLiteral("de_DE.UTF-8"));
+  TLanguagesManager& m = LanguagesManager();
+  m.SetValidLanguageList(QStringLiteral("ENU,DEU"));
+  EXPECT_EQ(m.FindDefaultLangID(), DEU);
+  m.SetValidLanguageList(QStringLiteral("ENU,FRA"));
+  EXPECT_EQ(m.FindDefaultLangID(), QString());
+  SetUserLocaleOverride(QString());
+}
+
+TEST_F(ManagerTest, UnregisteringTheGeneralUnitForgetsIt) {
+  auto general = std::make_unique<TLanguage>(QStringLiteral("general"));
+  LanguagesManager().SetGeneralLanguage(general.get());
+  general.reset();
+  EXPECT_EQ(LanguagesManager().HeldGeneralLanguage(), nullptr);
+}
+
+}  // namespace

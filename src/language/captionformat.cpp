@@ -1,8 +1,7 @@
 #include "language/captionformat.h"
 
+#include "language/locales.h"
 #include "support/delimitedtext.h"
-
-#include <cstdlib>
 
 bool IsEmptyCaption(const QString& ACaption) {
   return ACaption.isEmpty() || SameText(ACaption, EmptyMarker());
@@ -107,18 +106,9 @@ void SetFarEastLocaleOverride(int AValue) { gFarEastOverride = AValue; }
 
 bool IsFarEastLocale() {
   if (gFarEastOverride >= 0) return gFarEastOverride == 1;
-  static const bool farEast = [] {
-    const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-    for (const char* v : vars) {
-      const char* value = std::getenv(v);
-      if (!value || !*value) continue;
-      const QString s = QString::fromLatin1(value).toLower();
-      return s.startsWith(QLatin1String("ja")) || s.startsWith(QLatin1String("zh")) ||
-             s.startsWith(QLatin1String("ko"));
-    }
-    return false;
-  }();
-  return farEast;
+  const QString tag = LocaleBcp47Tag(UserDefaultLocaleID());
+  return tag.startsWith(QLatin1String("ja")) || tag.startsWith(QLatin1String("zh")) ||
+         tag.startsWith(QLatin1String("ko"));
 }
 
 QString RemoveHotKeys(const QString& AText) { return RemoveHotKeys(AText, IsFarEastLocale()); }

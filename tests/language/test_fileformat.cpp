@@ -142,6 +142,22 @@ TEST_F(FileFormatTest, DuplicateLanguageStopsReadingButKeepsWhatWasRead) {
   EXPECT_TRUE(l.LoadError().contains(QStringLiteral("Duplicates not allowed")));
 }
 
+TEST_F(FileFormatTest, ReferenceCycleDoesNotStopReading) {
+  const QString file = writeFile(
+      QStringLiteral("cycle.lng"),
+      LngText({QStringLiteral("<Item Name=\"A.Self\"><Values><Val Lng=\"ENU\" Cap=\"!$!Ref!A.Self\"/></Values></Item>"),
+               QStringLiteral("<Item Name=\"A.One\"><Values><Val Lng=\"ENU\" Cap=\"!$!Ref!A.Two\"/></Values></Item>"),
+               QStringLiteral("<Item Name=\"A.Two\"><Values><Val Lng=\"ENU\" Cap=\"!$!Ref!A.One\"/></Values></Item>"),
+               QStringLiteral("<Item Name=\"A.After\"><Values><Val Lng=\"ENU\" Cap=\"x\"/></Values></Item>")}));
+  TLanguage l;
+  ASSERT_TRUE(l.LoadFromFile(file));
+  EXPECT_EQ(l.ItemCount(), 4) << "a cycle must not cut the file short";
+  EXPECT_TRUE(l.LoadError().isEmpty()) << l.LoadError().toStdString();
+  EXPECT_TRUE(l.Item(0)->Options().Contains(ioReference));
+  EXPECT_TRUE(l.Item(2)->Options().Contains(ioReference));
+  EXPECT_FALSE(l.Item(3)->Options().Contains(ioReference));
+}
+
 TEST_F(FileFormatTest, BadInputIsRefusedAndLeavesTheModelAlone) {
   const QByteArray good = LngText({QStringLiteral("<Item Name=\"A.B\"><Values><Val Lng=\"ENU\" Cap=\"x\"/></Values></Item>")});
   struct Case {

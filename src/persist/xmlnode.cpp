@@ -99,7 +99,7 @@ TXNode FindNodePath(pugi::xml_node ANode, std::string_view APath, bool ACreate, 
     if (!a && ACreate) a = node.append_attribute(std::string(name).c_str());
     return a ? TXNode(node, a) : TXNode();
   }
-  if (AForceNew) return ACreate ? TXNode(appendElement(node, last)) : TXNode();
+  if (AForceNew) return TXNode(appendElement(node, last));
   pugi::xml_node c = childByName(node, last);
   if (!c && ACreate) c = appendElement(node, last);
   return c ? TXNode(c) : TXNode();

@@ -70,7 +70,14 @@ const TTypeInfo* actualType(void* addr, const TTypeInfo* type) {
 TXNode TNodeFunction::operator()() {
   if (!FResolved) {
     const TXNode parent = (*FParent)();
-    if (!parent.IsNull()) FNode = FindNodePath(parent.Elem, FName, true);
+    if (!parent.IsNull()) {
+      try {
+        FNode = FindNodePath(parent.Elem, FName, true);
+      } catch (...) {
+        FFailed = true;
+        throw;
+      }
+    }
     FResolved = true;
   }
   return FNode;
@@ -169,7 +176,8 @@ void TXMLSerializer::writeValue(void* addr, const TTypeInfo* type, TNodeFunction
     ValueToText(addr, type, *desc, FText);
     if (!FText.empty()) {
       TXNode n = node();
-      if (desc->Format() == xfXMLText) {
+      // An attribute holds no markup: it takes the text as its value.
+      if (desc->Format() == xfXMLText && !n.IsAttribute()) {
         pugi::xml_document doc;
         n.Elem.remove_children();
         n.Elem.remove_attributes();
@@ -220,6 +228,10 @@ void TXMLSerializer::writeMembers(void* owner, const TTypeInfo* type, TNodeFunct
           writeMember(owner, m, node);
         }
   } catch (const Exception& e) {
+    // The element of this object itself could not be made (its name, or an
+    // enclosing one, is invalid): that is an error of the enclosing object,
+    // or of the caller for the root.
+    if (node.Failed()) throw;
     FError = QStringLiteral("Error in %1.%2: %3").arg(type->Name, current ? current->Name : QString(), e.Message());
   }
 }
@@ -350,7 +362,7 @@ bool TXMLSerializer::readValue(void* addr, const TTypeInfo* type, TXNode parent,
     std::string_view text;
     std::string markup;
     if (!node.IsNull()) {
-      if (desc->Format() == xfXMLText) {
+      if (desc->Format() == xfXMLText && !node.IsAttribute()) {
         markup = NodeMarkup(node.Elem).toStdString();
         text = markup;
       } else {

@@ -20,12 +20,16 @@ public:
   explicit TNodeFunction(TXNode ANode) : FNode(ANode), FResolved(true) {}
   TNodeFunction(std::string_view AName, TNodeFunction* AParent) : FName(AName), FParent(AParent) {}
   TXNode operator()();
+  // True when resolving this function's node, or that of a parent, raised an
+  // error: such an error concerns the object that owns the failing name.
+  bool Failed() const { return FFailed || (FParent && FParent->Failed()); }
 
 private:
   std::string_view FName;
   TNodeFunction* FParent = nullptr;
   TXNode FNode;
   bool FResolved = false;
+  bool FFailed = false;
 };
 
 // Implemented by objects that prepare or finish their data around persistence.

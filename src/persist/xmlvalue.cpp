@@ -4,6 +4,7 @@
 #include "support/delimitedtext.h"
 #include "support/exceptions.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <cmath>
@@ -223,18 +224,23 @@ std::uint64_t parseInteger(std::string_view s) {
     else return 0;
     v = v * std::uint64_t(base) + std::uint64_t(d);
   }
-  return neg ? std::uint64_t(-std::int64_t(v)) : v;
+  return neg ? std::uint64_t(0) - v : v;  // unsigned: "-9223372036854775808" has no signed negation
 }
 
+// Decimal text with "." as separator; invalid gives 0. Not strtod: the
+// application runs with the user's locale, whose separator may be ",".
 double parseFloat(std::string_view s) {
-  const std::string text(s);
-  char* end = nullptr;
-  const char* b = text.c_str();
-  while (*b == ' ') ++b;
-  if (!*b) return 0;
-  const double v = std::strtod(b, &end);  // the C locale: "." is the separator
-  while (end && *end == ' ') ++end;
-  return (end && *end == 0) ? v : 0;
+  bool ok = false;
+  const double v = QByteArray::fromRawData(s.data(), qsizetype(s.size())).toDouble(&ok);
+  return ok ? v : 0;
+}
+
+// The integer part of a decimal number as 64 bits; outside the signed and
+// unsigned 64-bit ranges (and NaN) gives 0 rather than an undefined cast.
+std::uint64_t truncatedOrdinal(double v) {
+  if (v >= -9223372036854775808.0 && v < 9223372036854775808.0) return std::uint64_t(std::int64_t(v));
+  if (v >= 0 && v < 18446744073709551616.0) return std::uint64_t(v);
+  return 0;
 }
 
 int enumIndex(const QStringList& names, const QString& name) {
@@ -310,9 +316,10 @@ void ValueToText(const void* AValue, const TTypeInfo* AType, const TXMLPersistAt
     case tkDynArray: {
       const TTypeInfo* elem = AType->ElemType();
       const std::size_t n = AType->Kind == tkArray ? std::size_t(AType->ElemCount) : AType->DynLength(AValue);
-      const char* base = AType->Kind == tkArray
-                             ? static_cast<const char*>(AValue)
-                             : static_cast<const char*>(AType->DynElement(const_cast<void*>(AValue), 0));
+      // An empty dynamic array has no element 0 to take the address of.
+      const char* base = AType->Kind == tkArray ? static_cast<const char*>(AValue)
+                         : n == 0 ? nullptr
+                                  : static_cast<const char*>(AType->DynElement(const_cast<void*>(AValue), 0));
       std::string out, item;
       for (std::size_t i = 0; i < n; ++i) {
         ValueToText(base + i * AType->ElemSize, elem, ADesc, item);
@@ -391,8 +398,7 @@ void TextToValue(std::string_view AText, void* AValue, const TTypeInfo* AType, c
         const std::string text = values[int(i)].toStdString();
         if (elem->Kind == tkFloat) storeFloat(e, elem, parseFloat(text));
         else if (elem->Kind == tkInteger || elem->Kind == tkEnumeration)
-          writeOrdinal(e, elem->Size, elem->Kind == tkInteger ? std::uint64_t(std::int64_t(parseFloat(text)))
-                                                                : parseInteger(text));
+          writeOrdinal(e, elem->Size, elem->Kind == tkInteger ? truncatedOrdinal(parseFloat(text)) : parseInteger(text));
         else TextToValue(text, e, elem, ADesc);
       }
       return;

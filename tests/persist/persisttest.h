@@ -1,0 +1,74 @@
+#pragma once
+// Helpers of the persistence tests: documents parsed from string literals,
+// the markup the serializer left, and one-member records whose member
+// description each table row chooses.
+
+#include "persist/typeinfo.h"
+#include "persist/xmlnode.h"
+#include "persist/xmlserializer.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+#include <string>
+
+// A document parsed from a literal, in the style of pugixml's own tests.
+#define TEST_XML(name, text) \
+  pugi::xml_document name;   \
+  ASSERT_TRUE(name.load_string(text)) << (text)
+
+namespace persisttest {
+
+inline std::string markup(pugi::xml_node ANode) { return NodeMarkup(ANode).toStdString(); }
+
+inline std::string str(const QString& s) { return s.toStdString(); }
+
+// A record holding one member, stored as "V" below the box element "B".
+template <class T>
+struct TValueBox {
+  T Value{};
+};
+
+template <class T>
+TTypeInfo boxType(const TXMLPersistAttribute& ADesc) {
+  return TTypeBuilder<TValueBox<T>>("TValueBox").template field<&TValueBox<T>::Value>("Value", ADesc).build();
+}
+
+inline TXMLPersistAttribute valueDesc(TXMLPersistFormat AFormat = xfNormal, int ADigits = 15,
+                                      TXMLPersistOptions AOpt = 0) {
+  return TXMLPersistAttribute("V", AFormat, ADigits, AOpt);
+}
+
+// The markup of the root <R> after AValue was written through ADesc.
+template <class T>
+std::string writeBox(const T& AValue, const TXMLPersistAttribute& ADesc) {
+  const TTypeInfo type = boxType<T>(ADesc);
+  TValueBox<T> box{AValue};
+  pugi::xml_document doc;
+  pugi::xml_node root = doc.append_child("R");
+  TXMLSerializer serializer;
+  serializer.XMLOutValue(&box, &type, root, QStringLiteral("B"));
+  EXPECT_EQ(str(serializer.Error()), "");
+  return markup(root);
+}
+
+// What writeBox gives for a stored text; nothing stored leaves the root empty.
+inline std::string boxed(const std::string& AText) {
+  return AText.empty() ? std::string("<R/>") : "<R><B><V>" + AText + "</V></B></R>";
+}
+
+// The value read through ADesc from <R><B><V>AText</V></B></R>, starting from AInitial.
+template <class T>
+T readBox(const char* AText, const TXMLPersistAttribute& ADesc, T AInitial = T{}) {
+  const TTypeInfo type = boxType<T>(ADesc);
+  TValueBox<T> box{AInitial};
+  pugi::xml_document doc;
+  pugi::xml_node root = doc.append_child("R");
+  root.append_child("B").append_child(ADesc.NameUtf8().constData()).text().set(AText);
+  TXMLSerializer serializer;
+  serializer.XMLInValue(&box, &type, root, QStringLiteral("B"));
+  EXPECT_EQ(str(serializer.Error()), "");
+  return box.Value;
+}
+
+}  // namespace persisttest

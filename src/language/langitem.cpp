@@ -100,6 +100,7 @@ TLangItem::~TLangItem() = default;
 
 void TLangItem::SetName(const QString& AName) {
   FName = AName;
+  if (FLanguage) FLanguage->Items().invalidateIndex();
   UpdateOptions();
 }
 
@@ -243,6 +244,7 @@ void TLangItem::UpdateOptions() {
 
 void TLangItem::Assign(TLangItem& ASource) {
   FName = ASource.FName;
+  if (FLanguage) FLanguage->Items().invalidateIndex();
   FIsComment = ASource.FIsComment;
   FCapList.Clear();
   if (FIsComment || !FLanguage) return;

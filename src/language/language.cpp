@@ -18,12 +18,30 @@ TItemList::TItemList(TLanguage* AOwner) : FOwner(AOwner) {}
 
 TItemList::~TItemList() = default;
 
+namespace {
+QString nameKey(const QString& AName) {
+  QString key = AName;
+  char16_t* p = reinterpret_cast<char16_t*>(key.data());
+  for (qsizetype i = 0; i < key.size(); ++i)
+    if (p[i] >= 'a' && p[i] <= 'z') p[i] = char16_t(p[i] - 32);
+  return key;
+}
+}  // namespace
+
+void TItemList::invalidateIndex() const {
+  FIndex.clear();
+  FIndexedCount = 0;
+}
+
 int TItemList::IndexOfName(const QString& AName) const {
   const int n = int(FItems.size());
   if (!FSorted) {
-    for (int i = 0; i < n; ++i)
-      if (SameText(FItems[std::size_t(i)]->FName, AName)) return i;
-    return -1;
+    // The first item of a name in file order wins, as a linear search finds it.
+    for (; FIndexedCount < n; ++FIndexedCount) {
+      const QString key = nameKey(FItems[std::size_t(FIndexedCount)]->FName);
+      if (!FIndex.contains(key)) FIndex.insert(key, FIndexedCount);
+    }
+    return FIndex.value(nameKey(AName), -1);
   }
   int lo = 0, hi = n - 1;
   while (lo <= hi) {
@@ -37,6 +55,7 @@ int TItemList::IndexOfName(const QString& AName) const {
 }
 
 void TItemList::SortByName() {
+  invalidateIndex();
   FSorted = true;
   std::stable_sort(FItems.begin(), FItems.end(), [](const auto& a, const auto& b) {
     return CompareText(a->FName, b->FName) < 0;
@@ -46,6 +65,7 @@ void TItemList::SortByName() {
 void TItemList::Insert(int AIndex, std::unique_ptr<TLangItem> AItem) {
   if (AIndex < 0 || AIndex > Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
   AItem->FLanguage = FOwner;
+  if (AIndex < Count()) invalidateIndex();
   FItems.insert(FItems.begin() + AIndex, std::move(AItem));
 }
 
@@ -53,6 +73,7 @@ std::unique_ptr<TLangItem> TItemList::Extract(int AIndex) {
   if (AIndex < 0 || AIndex >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
   std::unique_ptr<TLangItem> item = std::move(FItems[std::size_t(AIndex)]);
   FItems.erase(FItems.begin() + AIndex);
+  invalidateIndex();
   return item;
 }
 

@@ -8,6 +8,7 @@
 #include "persist/typeinfo.h"
 #include "persist/xmlserializer.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -158,16 +159,28 @@ public:
   std::unique_ptr<TLangItem> Extract(int AIndex);
   void Move(int AFrom, int ATo);
 
-  void Clear() override { FItems.clear(); }
+  void Clear() override {
+    FItems.clear();
+    invalidateIndex();
+  }
   TPersistentObject* AddItem(const TXNode&, TXMLSerializer&) override;
   int Count() const override { return int(FItems.size()); }
   TPersistentObject* GetItem(int Index) const override { return FItems[std::size_t(Index)].get(); }
   const TTypeInfo* ItemClass() const override { return TLangItem::staticType(); }
 
 private:
+  friend class TLangItem;
+  // Names change or items move: the name index is built anew on the next lookup.
+  void invalidateIndex() const;
+
   TLanguage* FOwner;
   std::vector<std::unique_ptr<TLangItem>> FItems;
   bool FSorted = false;
+  // Name index of the unsorted list: ASCII upper-cased name -> first index.
+  // Items appended since it was built are added on the next lookup, so
+  // reading a file never rebuilds it.
+  mutable QHash<QString, int> FIndex;
+  mutable int FIndexedCount = 0;
 };
 
 // One language file (a language unit). Registers with the languages manager

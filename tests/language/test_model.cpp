@@ -231,6 +231,25 @@ TEST_F(ModelTest, NameLookupIgnoresAsciiCaseLinearAndSorted) {
   EXPECT_EQ(l.GetMaxLenIndent(), 14);
 }
 
+TEST_F(ModelTest, NameLookupFollowsRenamesInsertsAndRemovals) {
+  TLanguage l;
+  l.Add(QStringLiteral("A.Same"), false);
+  l.Add(QStringLiteral("B.Other"), false);
+  l.Add(QStringLiteral("a.same"), false);
+  EXPECT_EQ(l.IndexOf(QStringLiteral("A.SAME")), 0) << "the first of equal names wins";
+  l.RemoveItem(0);
+  EXPECT_EQ(l.IndexOf(QStringLiteral("A.SAME")), 1);
+  l.InsertItem(QStringLiteral("Z.First"), false, 0);
+  EXPECT_EQ(l.IndexOf(QStringLiteral("b.other")), 1);
+  l.Item(1)->SetName(QStringLiteral("C.Renamed"));
+  EXPECT_EQ(l.IndexOf(QStringLiteral("B.Other")), -1);
+  EXPECT_EQ(l.IndexOf(QStringLiteral("c.renamed")), 1);
+  l.Items().Move(2, 0);
+  EXPECT_EQ(l.IndexOf(QStringLiteral("a.same")), 0);
+  l.Add(QStringLiteral("D.Appended"), false);
+  EXPECT_EQ(l.IndexOf(QStringLiteral("d.appended")), 3);
+}
+
 TEST_F(ModelTest, ApplyLanguageOrder) {
   QStringList list = {ENU, FRA, DEU, QStringLiteral("ITA")};
   ApplyLanguageOrder(list, {DEU, QStringLiteral("enu"), QStringLiteral("XXX")});

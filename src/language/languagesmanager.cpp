@@ -1,6 +1,6 @@
 #include "language/languagesmanager.h"
 
-#include "language/generaltexts.h"
+#include "support/generaltexts.h"
 #include "language/language.h"
 #include "language/locales.h"
 #include "support/delimitedtext.h"

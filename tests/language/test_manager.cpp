@@ -3,7 +3,7 @@
 
 #include "testutil.h"
 
-#include "language/generaltexts.h"
+#include "support/generaltexts.h"
 #include "language/locales.h"
 #include "support/apppath.h"
 #include "support/exceptions.h"
@@ -89,11 +89,12 @@ TEST_F(ManagerTest, ConfigFileVersions) {
     EXPECT_EQ(LanguagesManager().UseLanguageConfigFile(project, true), c.ok);
     EXPECT_EQ(LanguagesManager().LanguageConfigFile(), project);
     EXPECT_EQ(Prompt.Messages.size(), c.ok ? 0 : 1);
-    if (!c.ok)
+    if (!c.ok) {
       EXPECT_EQ(Prompt.Messages.value(0),
                 QStringLiteral("Version mismatch error in language configuration file %1:\rExpected version 2.00, "
                                "found version 2.01")
                     .arg(project));
+    }
   }
   ResetLanguagesManager();
   EXPECT_FALSE(LanguagesManager().UseLanguageConfigFile(path(QStringLiteral("missing.tradux")), true));

@@ -1,4 +1,4 @@
-#include "language/generaltexts.h"
+#include "support/generaltexts.h"
 
 namespace GeneralTexts {
 

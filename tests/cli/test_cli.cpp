@@ -171,7 +171,9 @@ TEST_F(CliTest, UsageErrorsAndInformation) {
     SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
     const TRun r = run(c.args);
     EXPECT_EQ(r.Status, c.status);
-    if (c.status == 2) EXPECT_TRUE(r.Err.contains(QStringLiteral("Usage: korvex-lng")));
+    if (c.status == 2) {
+      EXPECT_TRUE(r.Err.contains(QStringLiteral("Usage: korvex-lng")));
+    }
   }
   EXPECT_TRUE(run({QStringLiteral("--version")}).Out.contains(QRegularExpression(QStringLiteral("R?\\d{4}\\.\\d{4}|\\(Build: "))));
 }

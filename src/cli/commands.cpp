@@ -1,4 +1,4 @@
-#include "cli/commands.h"
+#include "cli/cliutil.h"
 
 #include "language/languagefiles.h"
 #include "support/exceptions.h"
@@ -11,20 +11,12 @@
 #include <functional>
 #include <map>
 
-namespace {
-
-struct TCliOptions {
-  QString Format = QStringLiteral("text");
-  QString Output;
-  TLoadOptions Load;
-  QStringList Paths;
-};
-
 void printErr(const QString& AText) { std::fprintf(stderr, "%s\n", AText.toLocal8Bit().constData()); }
 void printOut(const QString& AText) { std::fputs((AText + QLatin1Char('\n')).toUtf8().constData(), stdout); }
 
-// Parses the options a command accepts (AAllowed, e.g. {"--format", "-o"}) and the paths.
 bool parseOptions(const QStringList& AArgs, const QStringList& AAllowed, TCliOptions& AOptions, QString& AError) {
+  static const QStringList flags = {QStringLiteral("--full-path"), QStringLiteral("--as-loaded"),
+                                    QStringLiteral("--raw-refs"), QStringLiteral("--no-markers")};
   for (int i = 0; i < AArgs.size(); ++i) {
     const QString& a = AArgs[i];
     if (!a.startsWith(QLatin1Char('-')) || a == QLatin1String("-")) {
@@ -35,29 +27,34 @@ bool parseOptions(const QStringList& AArgs, const QStringList& AAllowed, TCliOpt
       AOptions.Paths += AArgs.mid(i + 1);
       break;
     }
-    const bool known = AAllowed.contains(a) || a == QLatin1String("--full-path") || a == QLatin1String("--general") ||
-                       a == QLatin1String("--as-loaded");
-    if (!known) {
+    const bool loadOption = a == QLatin1String("--full-path") || a == QLatin1String("--general") ||
+                            a == QLatin1String("--as-loaded");
+    if (!loadOption && !AAllowed.contains(a)) {
       AError = QStringLiteral("unknown option %1").arg(a);
       return false;
     }
-    if (a == QLatin1String("--full-path")) AOptions.Load.FullPath = true;
-    else if (a == QLatin1String("--as-loaded")) AOptions.Load.AsLoaded = true;
-    else {
-      if (i + 1 >= AArgs.size()) {
-        AError = QStringLiteral("option %1 needs a value").arg(a);
+    if (flags.contains(a)) {
+      if (a == QLatin1String("--full-path")) AOptions.Load.FullPath = true;
+      else if (a == QLatin1String("--as-loaded")) AOptions.Load.AsLoaded = true;
+      else if (a == QLatin1String("--raw-refs")) AOptions.RawRefs = true;
+      else AOptions.NoMarkers = true;
+      continue;
+    }
+    if (i + 1 >= AArgs.size()) {
+      AError = QStringLiteral("option %1 needs a value").arg(a);
+      return false;
+    }
+    const QString value = AArgs[++i];
+    if (a == QLatin1String("--general")) AOptions.Load.General = value;
+    else if (a == QLatin1String("-o")) AOptions.Output = value;
+    else if (a == QLatin1String("--languages")) AOptions.Languages = value;
+    else if (a == QLatin1String("--language")) AOptions.Language = value;
+    else if (a == QLatin1String("--format")) {
+      if (value != QLatin1String("text") && value != QLatin1String("json")) {
+        AError = QStringLiteral("--format must be text or json");
         return false;
       }
-      const QString value = AArgs[++i];
-      if (a == QLatin1String("--general")) AOptions.Load.General = value;
-      else if (a == QLatin1String("-o")) AOptions.Output = value;
-      else if (a == QLatin1String("--format")) {
-        if (value != QLatin1String("text") && value != QLatin1String("json")) {
-          AError = QStringLiteral("--format must be text or json");
-          return false;
-        }
-        AOptions.Format = value;
-      }
+      AOptions.Format = value;
     }
   }
   if (AOptions.Paths.isEmpty()) {
@@ -67,13 +64,34 @@ bool parseOptions(const QStringList& AArgs, const QStringList& AAllowed, TCliOpt
   return true;
 }
 
-// Loads the paths and reports what could not be loaded; true when all loaded.
 bool loadAll(TLanguageFileSet& ASet, const TCliOptions& AOptions) {
   ASet.Load(AOptions.Paths, AOptions.Load);
   for (const QString& w : ASet.Warnings()) printErr(QStringLiteral("warning: ") + w);
   for (const QString& e : ASet.Errors()) printErr(e);
   return ASet.Errors().isEmpty();
 }
+
+bool TGridSet::Load(const TCliOptions& AOptions) {
+  const bool ok = loadAll(Files, AOptions);
+  for (TLoadedFile& f : Files.Files()) {
+    auto grid = std::make_unique<TStringGridLng>();
+    grid->SetFileName(f.Path);
+    grid->SetLanguage(std::move(f.Language));
+    if (AOptions.Languages.isEmpty()) grid->ShowAllLanguages();
+    else grid->ShowLanguages(AOptions.Languages);
+    Paths.append(f.Path);
+    Grids.push_back(std::move(grid));
+  }
+  return ok;
+}
+
+std::vector<TStringGridLng*> TGridSet::GridPointers() const {
+  std::vector<TStringGridLng*> list;
+  for (const auto& g : Grids) list.push_back(g.get());
+  return list;
+}
+
+namespace {
 
 struct TLanguageStats {
   int Items = 0, Confirmed = 0, Unconfirmed = 0, Empty = 0, Invalid = 0;
@@ -97,6 +115,8 @@ TLanguageStats languageStats(TLanguage& ALanguage, const QString& ACode) {
   }
   return s;
 }
+
+}  // namespace
 
 int cmdStats(const QStringList& AArgs) {
   TCliOptions o;
@@ -186,13 +206,15 @@ int cmdExportPas(const QStringList& AArgs) {
   return 0;
 }
 
-}  // namespace
-
 int RunCommand(const QString& ACommand, const QStringList& AArgs) {
   static const std::map<QString, std::function<int(const QStringList&)>> commands = {
       {QStringLiteral("stats"), cmdStats},
       {QStringLiteral("resave"), cmdResave},
       {QStringLiteral("export-pas"), cmdExportPas},
+      {QStringLiteral("check"), cmdCheck},
+      {QStringLiteral("import"), cmdImport},
+      {QStringLiteral("export-xlsx"), cmdExportXlsx},
+      {QStringLiteral("zip"), cmdZip},
   };
   const auto it = commands.find(ACommand);
   if (it == commands.end()) return UsageError(QStringLiteral("unknown command %1").arg(ACommand));

@@ -1,0 +1,50 @@
+#pragma once
+// Shared pieces of the korvex-lng commands: options, output and loading.
+
+#include "cli/commands.h"
+#include "grid/stringgridlng.h"
+#include "language/languagefiles.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+struct TCliOptions {
+  QString Format = QStringLiteral("text");
+  QString Output;
+  QString Languages;  // --languages: the columns as the grid shows that list
+  QString Language;   // --language: the code to import
+  bool RawRefs = false;
+  bool NoMarkers = false;
+  TLoadOptions Load;
+  QStringList Paths;
+};
+
+void printErr(const QString& AText);
+void printOut(const QString& AText);
+
+// Parses the options a command accepts (AAllowed, besides the loading options)
+// and the paths; false with a reason for a usage error.
+bool parseOptions(const QStringList& AArgs, const QStringList& AAllowed, TCliOptions& AOptions, QString& AError);
+
+// Loads the paths and reports what could not be loaded; true when all loaded.
+bool loadAll(TLanguageFileSet& ASet, const TCliOptions& AOptions);
+
+// The loaded files as grids showing the checked columns: all of a file's
+// languages in its order, or what the grid shows for --languages.
+struct TGridSet {
+  TLanguageFileSet Files;
+  std::vector<std::unique_ptr<TStringGridLng>> Grids;
+  QStringList Paths;  // as opened, per grid
+  bool Load(const TCliOptions& AOptions);
+  std::vector<TStringGridLng*> GridPointers() const;
+};
+
+int cmdStats(const QStringList& AArgs);
+int cmdResave(const QStringList& AArgs);
+int cmdExportPas(const QStringList& AArgs);
+int cmdCheck(const QStringList& AArgs);
+int cmdImport(const QStringList& AArgs);
+int cmdExportXlsx(const QStringList& AArgs);
+int cmdZip(const QStringList& AArgs);

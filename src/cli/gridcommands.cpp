@@ -1,0 +1,201 @@
+// korvex-lng commands that work on grids: check, import, export-xlsx.
+
+#include "cli/cliutil.h"
+
+#include "grid/excelexport.h"
+#include "grid/importlng.h"
+#include "grid/msglist.h"
+#include "grid/stringgridlng.h"
+#include "support/delimitedtext.h"
+#include "support/exceptions.h"
+#include "zipmail/quickzip.h"
+#include "zipmail/zipdll.h"
+#include "zipmail/zipresult.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+const QString kLocateHint = QStringLiteral("\rDouble click this line to locate.");
+
+struct TFinding {
+  int File;  // load order
+  const TMsgInfo* Msg;
+  QString Text;  // without the locate hint
+};
+
+QString findingText(const QString& AMsg) {
+  QString text = AMsg;
+  if (text.endsWith(kLocateHint)) text.chop(kLocateHint.size());
+  text.remove(QLatin1Char('\r'));
+  return text;
+}
+
+QJsonValue findingCode(const QString& AText) {
+  static const QRegularExpression code(QStringLiteral("^\\[\\w+\\s+#(\\d+):"));
+  const QRegularExpressionMatch m = code.match(AText);
+  return m.hasMatch() ? QJsonValue(m.captured(1).toInt()) : QJsonValue(QJsonValue::Null);
+}
+
+const char* kindName(TMsgType t) { return t == msError ? "error" : (t == msWarning ? "warning" : "info"); }
+
+}  // namespace
+
+int cmdCheck(const QStringList& AArgs) {
+  TCliOptions o;
+  QString error;
+  if (!parseOptions(AArgs, {QStringLiteral("--format"), QStringLiteral("--languages")}, o, error))
+    return UsageError(error);
+  TGridSet set;
+  const bool loaded = set.Load(o);
+  std::vector<TMsgList> lists(set.Grids.size());
+  std::vector<TFinding> findings;
+  for (std::size_t i = 0; i < set.Grids.size(); ++i) {
+    set.Grids[i]->Verify(&lists[i], -1, -1);
+    for (int k = 0; k < lists[i].Count(); ++k)
+      findings.push_back({int(i), lists[i].At(k), findingText(lists[i].At(k)->Msg)});
+  }
+  std::stable_sort(findings.begin(), findings.end(), [](const TFinding& a, const TFinding& b) {
+    if (a.Msg->MType != b.Msg->MType) return a.Msg->MType > b.Msg->MType;
+    if (a.File != b.File) return a.File < b.File;
+    if (const int c = CompareText(a.Text, b.Text)) return c < 0;
+    if (a.Msg->Info1 != b.Msg->Info1) return a.Msg->Info1 < b.Msg->Info1;
+    return a.Msg->Info2 < b.Msg->Info2;
+  });
+  const bool errors = std::any_of(findings.begin(), findings.end(), [](const TFinding& f) {
+    return f.Msg->MType == msError;
+  });
+
+  if (o.Format == QLatin1String("json")) {
+    QJsonArray files, list;
+    for (std::size_t i = 0; i < set.Grids.size(); ++i) {
+      TStringGridLng& g = *set.Grids[i];
+      files.append(QJsonObject{{QStringLiteral("path"), set.Paths[i]},
+                               {QStringLiteral("languages"), QJsonArray::fromStringList(g.VisibleLng())},
+                               {QStringLiteral("items"), g.Language()->ItemCount()}});
+    }
+    for (const TFinding& f : findings)
+      list.append(QJsonObject{{QStringLiteral("file"), set.Paths[std::size_t(f.File)]},
+                              {QStringLiteral("row"), f.Msg->Info1},
+                              {QStringLiteral("column"), f.Msg->Info2},
+                              {QStringLiteral("language"), set.Grids[std::size_t(f.File)]->ColumnToLanguage(f.Msg->Info2)},
+                              {QStringLiteral("kind"), QString::fromLatin1(kindName(f.Msg->MType))},
+                              {QStringLiteral("code"), findingCode(f.Text)},
+                              {QStringLiteral("message"), f.Text}});
+    printOut(QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("files"), files},
+                                                         {QStringLiteral("findings"), list}})
+                                   .toJson(QJsonDocument::Indented))
+                 .trimmed());
+  } else {
+    for (const TFinding& f : findings)
+      printOut(QStringLiteral("%1:%2:%3: %4")
+                   .arg(set.Paths[std::size_t(f.File)])
+                   .arg(f.Msg->Info1)
+                   .arg(f.Msg->Info2)
+                   .arg(f.Text));
+  }
+  if (!loaded) return 2;
+  return errors ? 1 : 0;
+}
+
+int cmdImport(const QStringList& AArgs) {
+  const int from = int(AArgs.indexOf(QStringLiteral("--from")));
+  if (from < 0) return UsageError(QStringLiteral("import needs --from SOURCE..."));
+  TCliOptions o;
+  QString error;
+  if (!parseOptions(AArgs.mid(0, from), {QStringLiteral("--language")}, o, error)) return UsageError(error);
+  const QStringList sources = AArgs.mid(from + 1);
+  if (sources.isEmpty()) return UsageError(QStringLiteral("import needs at least one SOURCE after --from"));
+  if (o.Language.isEmpty()) return UsageError(QStringLiteral("import needs --language CODE"));
+  o.Load.AsLoaded = true;
+  TGridSet set;
+  bool ok = set.Load(o);
+  const TImportResult result = ImportLanguageFiles(set.GridPointers(), sources, o.Language);
+  for (const QString& w : result.Warnings) printErr(QStringLiteral("warning: ") + w);
+  for (const TImportSkipInfo& s : result.Skipped)
+    if (s.Reason != isNothingToImport) printErr(s.Message);
+  for (std::size_t i = 0; i < set.Grids.size(); ++i) {
+    TStringGridLng& g = *set.Grids[i];
+    if (g.Modified()) {
+      try {
+        if (!g.SaveToFile()) {
+          printErr(QStringLiteral("%1: could not be saved: %2").arg(set.Paths[i], g.Language()->SaveError()));
+          ok = false;
+          continue;
+        }
+      } catch (const Exception& e) {
+        printErr(e.Message());
+        ok = false;
+        continue;
+      }
+    }
+    printOut(QStringLiteral("%1: %2 captions imported").arg(set.Paths[i]).arg(result.Imported[i]));
+  }
+  return ok ? 0 : 2;
+}
+
+int cmdExportXlsx(const QStringList& AArgs) {
+  TCliOptions o;
+  QString error;
+  if (!parseOptions(AArgs,
+                    {QStringLiteral("-o"), QStringLiteral("--languages"), QStringLiteral("--raw-refs"),
+                     QStringLiteral("--no-markers")},
+                    o, error))
+    return UsageError(error);
+  if (o.Output.isEmpty()) return UsageError(QStringLiteral("export-xlsx needs -o OUT"));
+  TGridSet set;
+  const bool ok = set.Load(o);
+  for (auto& g : set.Grids) {
+    g->EvaluateRef = !o.RawRefs;
+    g->ShowCRMarker = !o.NoMarkers;
+  }
+  if (set.Grids.empty()) return 2;
+  if (!ExportToXlsx(set.GridPointers(), o.Output, &error)) {
+    printErr(error);
+    return 2;
+  }
+  return ok ? 0 : 2;
+}
+
+int cmdZip(const QStringList& AArgs) {
+  TCliOptions o;
+  QString error;
+  if (!parseOptions(AArgs, {QStringLiteral("-o")}, o, error)) return UsageError(error);
+  QStringList errors;
+  const QStringList files = TLanguageFileSet::ExpandPaths(o.Paths, o.Load.FullPath, errors);
+  QStringList present;
+  for (const QString& f : files) {
+    if (QFileInfo(f).isFile()) present.append(QFileInfo(f).absoluteFilePath());
+    else errors.append(QStringLiteral("%1: file not found").arg(f));
+  }
+  for (const QString& e : errors) printErr(e);
+  if (present.isEmpty()) return 2;
+  LoadZipDll();
+  if (!ZipDllAvailable(false)) {
+    printErr(ZipUnavailableText().replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    return 2;
+  }
+  const QString out = QFileInfo(o.Output.isEmpty() ? QFileInfo(o.Paths.first()).absolutePath() +
+                                                         QStringLiteral("/LanguageFiles.zip")
+                                                   : o.Output)
+                          .absoluteFilePath();
+  // Pack beside the target and replace it only when the archive is complete.
+  const QString partial = out + QStringLiteral(".partial");
+  QFile::remove(partial);
+  const int result = QuickZipFiles(partial, present, QString(), nullptr, nullptr, false);
+  if (result != 0 || (QFile::exists(out) && !QFile::remove(out)) || !QFile::rename(partial, out)) {
+    QFile::remove(partial);
+    printErr(QStringLiteral("%1: %2").arg(out, result != 0 ? GetErrorDescription(result)
+                                                           : QStringLiteral("cannot replace the file")));
+    return 2;
+  }
+  printOut(QStringLiteral("Files added to ") + out);
+  return errors.isEmpty() ? 0 : 2;
+}

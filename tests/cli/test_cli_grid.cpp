@@ -1,0 +1,162 @@
+// korvex-lng check, import and export-xlsx as whole processes on the demo project.
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRun {
+  int Status = -1;
+  QString Out;
+  QString Err;
+};
+
+class CliGridTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    const QDir demo(QStringLiteral(KORVEX_SOURCE_DIR "/examples/demo"));
+    for (const QString& f : demo.entryList(QDir::Files))
+      ASSERT_TRUE(QFile::copy(demo.filePath(f), Dir.filePath(f)));
+  }
+
+  TRun run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setWorkingDirectory(Dir.path());
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+  }
+  TRun lng(const QStringList& args) { return run(QStringLiteral(KORVEX_LNG_BINARY), args); }
+
+  QString path(const QString& name) const { return Dir.filePath(name); }
+  QByteArray read(const QString& name) const {
+    QFile f(path(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  QTemporaryDir Dir;
+};
+
+TEST_F(CliGridTest, CheckOfTheDemoProjectFindsThePlantedFaultsInOrder) {
+  const TRun r = lng({QStringLiteral("check"), QStringLiteral("demo.tradux")});
+  EXPECT_EQ(r.Status, 1) << r.Err.toStdString();
+  const QStringList lines = r.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 37) << r.Out.toStdString();
+  const QRegularExpression form(QStringLiteral("^(.*\\.lng):(\\d+):(\\d+): (\\[(Error|Warning|Info)[^\\]]*\\] .*)$"));
+  int lastKind = 3;
+  for (const QString& line : lines) {
+    const QRegularExpressionMatch m = form.match(line);
+    ASSERT_TRUE(m.hasMatch()) << line.toStdString();
+    const int kind = m.captured(5) == QLatin1String("Error") ? 2 : (m.captured(5) == QLatin1String("Warning") ? 1 : 0);
+    EXPECT_LE(kind, lastKind) << "errors, then warnings, then information";
+    lastKind = kind;
+    EXPECT_FALSE(line.contains(QLatin1Char('\r')));
+    EXPECT_FALSE(line.contains(QStringLiteral("Double click")));
+  }
+  EXPECT_TRUE(lines.first().endsWith(QStringLiteral("main.lng:83:2: [Error #101: main.lng, DEU] Field must not be empty!")));
+  EXPECT_TRUE(r.Out.contains(QStringLiteral(
+      "dialogs.lng:25:3: [Error #112: dialogs.lng, FRA] Invalid reference recursion: Tag refers onto itself!")));
+  EXPECT_TRUE(r.Out.contains(QStringLiteral("tools.lng:46:0: [Warning: tools.lng] Field name invalid")));
+  EXPECT_TRUE(r.Out.contains(QStringLiteral(
+      "main.lng:2:3: [Info #301: main.lng, FRA] 1 items detected, which are not translated/confirmed yet. "
+      "<Ctrl+F3> locates next item.")));
+}
+
+TEST_F(CliGridTest, CheckJsonAndLanguageSelection) {
+  const TRun r = lng({QStringLiteral("check"), QStringLiteral("--format"), QStringLiteral("json"),
+                      QStringLiteral("--languages"), QStringLiteral("JPN,ENU,XXX"), QStringLiteral("main.lng")});
+  EXPECT_EQ(r.Status, 0) << "no error-kind finding in ENU and JPN of main.lng: " << r.Out.toStdString();
+  const QJsonObject root = QJsonDocument::fromJson(r.Out.toUtf8()).object();
+  const QJsonObject file = root[QStringLiteral("files")][0].toObject();
+  EXPECT_EQ(file[QStringLiteral("languages")].toArray(), (QJsonArray{QStringLiteral("ENU"), QStringLiteral("JPN")}))
+      << "ordered by the valid languages (here the general unit's); codes the file lacks are skipped";
+  EXPECT_EQ(file[QStringLiteral("items")].toInt(), 119);
+  const QJsonArray findings = root[QStringLiteral("findings")].toArray();
+  ASSERT_FALSE(findings.isEmpty());
+  const QJsonObject f = findings[0].toObject();
+  EXPECT_EQ(f[QStringLiteral("kind")].toString(), QStringLiteral("info"));
+  EXPECT_EQ(f[QStringLiteral("code")].toInt(), 302);
+  EXPECT_EQ(f[QStringLiteral("language")].toString(), QStringLiteral("JPN"));
+  EXPECT_EQ(f[QStringLiteral("column")].toInt(), 2);
+}
+
+TEST_F(CliGridTest, ImportBringsBackOneLanguage) {
+  QDir(Dir.path()).mkdir(QStringLiteral("returned"));
+  // A translator's copy of tools.lng with one German caption changed.
+  QByteArray returned = read(QStringLiteral("tools.lng"));
+  const QByteArray before = returned;
+  const int at = int(returned.indexOf("Lng=\"DEU\" Cnt=\"1\" Cap=\""));
+  ASSERT_GT(at, 0);
+  returned.insert(at + int(strlen("Lng=\"DEU\" Cnt=\"1\" Cap=\"")), "NEU ");
+  {
+    QFile f(path(QStringLiteral("returned/TOOLS.lng")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(returned);
+  }
+  const TRun r = lng({QStringLiteral("import"), QStringLiteral("--language"), QStringLiteral("DEU"),
+                      QStringLiteral("demo.tradux"), QStringLiteral("--from"), QStringLiteral("returned/TOOLS.lng"),
+                      QStringLiteral("returned/unknown.lng")});
+  EXPECT_EQ(r.Status, 0) << r.Err.toStdString();
+  EXPECT_TRUE(r.Out.contains(QRegularExpression(QStringLiteral("tools\\.lng: 1 captions imported\\n"))))
+      << r.Out.toStdString();
+  EXPECT_TRUE(r.Out.contains(QRegularExpression(QStringLiteral("main\\.lng: 0 captions imported\\n"))));
+  EXPECT_TRUE(r.Err.contains(QStringLiteral("unknown.lng"))) << r.Err.toStdString();
+  EXPECT_TRUE(read(QStringLiteral("tools.lng")).contains("Cap=\"NEU "));
+  EXPECT_NE(read(QStringLiteral("tools.lng")), before);
+  QFile demoMain(QStringLiteral(KORVEX_SOURCE_DIR "/examples/demo/main.lng"));
+  ASSERT_TRUE(demoMain.open(QIODevice::ReadOnly));
+  EXPECT_EQ(read(QStringLiteral("main.lng")), demoMain.readAll()) << "an unchanged target is not written";
+}
+
+TEST_F(CliGridTest, ExportXlsxWritesOneSheetPerFile) {
+  const TRun r = lng({QStringLiteral("export-xlsx"), QStringLiteral("-o"), QStringLiteral("out.xlsx"),
+                      QStringLiteral("demo.tradux")});
+  ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+  // Debian's own interpreter: it has python3-openpyxl.
+  const TRun py = run(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("import openpyxl,sys\n"
+                                      "wb=openpyxl.load_workbook(sys.argv[1])\n"
+                                      "print(','.join(wb.sheetnames))\n"
+                                      "ws=wb['main']\n"
+                                      "print(ws['A1'].value, ws['A1'].font.b, ws.max_column)\n"),
+                       path(QStringLiteral("out.xlsx"))});
+  ASSERT_EQ(py.Status, 0) << py.Err.toStdString();
+  EXPECT_EQ(py.Out, QStringLiteral("main,dialogs,messages,tools\nItem True 8\n"));
+  const TRun bad = lng({QStringLiteral("export-xlsx"), QStringLiteral("-o"), QStringLiteral("missing/dir/out.xlsx"),
+                        QStringLiteral("main.lng")});
+  EXPECT_EQ(bad.Status, 2);
+  EXPECT_TRUE(bad.Err.contains(QStringLiteral("out.xlsx"))) << bad.Err.toStdString();
+}
+
+TEST_F(CliGridTest, ZipPacksTheFilesWithoutFoldersAndReplacesTheArchive) {
+  {
+    QFile old(path(QStringLiteral("LanguageFiles.zip")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("not a zip file");
+  }
+  const TRun r = lng({QStringLiteral("zip"), QStringLiteral("demo.tradux")});
+  ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+  EXPECT_EQ(r.Out, QStringLiteral("Files added to %1\n").arg(path(QStringLiteral("LanguageFiles.zip"))));
+  const TRun list = run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path(QStringLiteral("LanguageFiles.zip"))});
+  EXPECT_EQ(list.Out, QStringLiteral("main.lng\ndialogs.lng\nmessages.lng\ntools.lng\n"));
+  const TRun content = run(QStringLiteral("unzip"), {QStringLiteral("-p"), path(QStringLiteral("LanguageFiles.zip")),
+                                                     QStringLiteral("tools.lng")});
+  EXPECT_EQ(content.Out.toUtf8(), read(QStringLiteral("tools.lng")));
+
+  const TRun bad = lng({QStringLiteral("zip"), QStringLiteral("-o"), QStringLiteral("missing/dir/x.zip"),
+                        QStringLiteral("main.lng")});
+  EXPECT_EQ(bad.Status, 2);
+  EXPECT_TRUE(bad.Err.contains(QStringLiteral("x.zip"))) << bad.Err.toStdString();
+  EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing"))));
+}
+
+}  // namespace

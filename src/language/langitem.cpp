@@ -5,6 +5,7 @@
 #include "support/exceptions.h"
 
 #include <algorithm>
+#include <cstring>
 
 // ---------------------------------------------------------------- captions
 
@@ -36,27 +37,45 @@ void TCaptionRecord::XMLLoadNotify(TXMLSerializer&, TNodeFunction&, bool&, int S
   State = Caption.isEmpty() ? icEmpty : icValid;
 }
 
+namespace {
+// Codes are short and usually share their text with the file's language
+// list, so identity and a plain memory compare settle nearly every test.
+inline bool sameCode(const QString& a, const QString& b) {
+  const qsizetype n = a.size();
+  if (n != b.size()) return false;
+  const QChar* pa = a.constData();
+  const QChar* pb = b.constData();
+  if (pa == pb) return true;
+  for (qsizetype i = 0; i < n; ++i)
+    if (pa[i] != pb[i]) return false;
+  return true;
+}
+}  // namespace
+
 TCaptionRecord* TCaptionList::Find(const QString& LngID) const {
-  for (const auto& r : FRecords)
-    if (r->FID == LngID) return r.get();
+  for (std::size_t i = 0; i < FCodes.size(); ++i)
+    if (sameCode(FCodes[i], LngID)) return FRecords[i].get();
   return nullptr;
 }
 
 TCaptionRecord* TCaptionList::Value(const QString& LngID) {
   if (TCaptionRecord* r = Find(LngID)) return r;
   FRecords.push_back(std::make_unique<TCaptionRecord>(LngID));
+  FCodes.push_back(LngID);
   return FRecords.back().get();
 }
 
 void TCaptionList::Add(std::unique_ptr<TCaptionRecord> ARecord) {
   if (Find(ARecord->FID)) throw EListError(QStringLiteral("Duplicates not allowed"));
+  FCodes.push_back(ARecord->FID);
   FRecords.push_back(std::move(ARecord));
 }
 
 bool TCaptionList::Remove(const QString& LngID) {
-  for (auto it = FRecords.begin(); it != FRecords.end(); ++it)
-    if ((*it)->FID == LngID) {
-      FRecords.erase(it);
+  for (std::size_t i = 0; i < FCodes.size(); ++i)
+    if (sameCode(FCodes[i], LngID)) {
+      FRecords.erase(FRecords.begin() + std::ptrdiff_t(i));
+      FCodes.erase(FCodes.begin() + std::ptrdiff_t(i));
       return true;
     }
   return false;
@@ -293,17 +312,13 @@ void TLangItem::storeReadRecords() {
   for (std::size_t i = 0; i < records.size(); ++i) {
     std::unique_ptr<TCaptionRecord> r(records[i]);
     records[i] = nullptr;
-    if (FLanguage) FLanguage->addLoadedLanguage(r->FID);
+    // The code shares its text with the file's language list.
+    if (FLanguage) r->FID = FLanguage->addLoadedLanguage(r->FID);
     FMaxTranslatedCounter = std::max(FMaxTranslatedCounter, r->Counter);
     if (FCapList.Find(r->FID)) {
       FIsComment = FCapList.Count() == 0;
       UpdateOptions();
       throw EListError(QStringLiteral("Duplicates not allowed"));
-    }
-    // Share the code text with the file's language list.
-    if (FLanguage) {
-      const int k = FLanguage->LanguageToIndex(r->FID);
-      if (k >= 0 && FLanguage->FLanguages[k] == r->FID) r->FID = FLanguage->FLanguages[k];
     }
     FCapList.Add(std::move(r));
   }

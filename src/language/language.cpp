@@ -6,6 +6,7 @@
 #include "support/exceptions.h"
 
 #include <algorithm>
+#include <cstring>
 
 // ---------------------------------------------------------------- item list
 
@@ -108,11 +109,15 @@ void TLanguage::AddLanguage(const QString& ALanguage) {
   if (LanguageToIndex(ALanguage) < 0) FLanguages.append(ALanguage);
 }
 
-void TLanguage::addLoadedLanguage(const QString& ALanguage) {
+QString TLanguage::addLoadedLanguage(const QString& ALanguage) {
   // Nearly every record of a file names a code the list already holds exactly.
   for (const QString& code : FLanguages)
-    if (code == ALanguage) return;
+    if (code.size() == ALanguage.size() &&
+        std::memcmp(code.constData(), ALanguage.constData(), std::size_t(code.size()) * sizeof(QChar)) == 0)
+      return code;
   AddLanguage(ALanguage);
+  const int i = LanguageToIndex(ALanguage);
+  return i >= 0 && FLanguages[i] == ALanguage ? FLanguages[i] : ALanguage;
 }
 
 void TLanguage::DeleteLanguage(const QString& ALanguage) {

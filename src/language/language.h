@@ -58,12 +58,16 @@ public:
   // Stores ARecord under its code; throws EListError "Duplicates not allowed".
   void Add(std::unique_ptr<TCaptionRecord> ARecord);
   bool Remove(const QString& LngID);
-  void Clear() { FRecords.clear(); }
+  void Clear() {
+    FRecords.clear();
+    FCodes.clear();
+  }
   int Count() const { return int(FRecords.size()); }
   TCaptionRecord* At(int i) const { return FRecords[std::size_t(i)].get(); }
 
 private:
   std::vector<std::unique_ptr<TCaptionRecord>> FRecords;
+  std::vector<QString> FCodes;  // the records' codes, side by side for quick lookups
 };
 
 // The caption records of an item while it is read or written.
@@ -248,8 +252,9 @@ public:
 
 private:
   friend class TLangItem;
-  // Adds ALanguage while reading: exact matches are found without case folding.
-  void addLoadedLanguage(const QString& ALanguage);
+  // Adds ALanguage while reading (exact matches are found without case
+  // folding) and returns the list's text of it when it matches exactly.
+  QString addLoadedLanguage(const QString& ALanguage);
 
   QStringList FLanguages;
   QString FLoadID;

@@ -29,25 +29,37 @@ inline bool isSpecifierChar(char16_t c) {
 
 inline char16_t lowerAscii(char16_t c) { return (c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c; }
 
-int countLinks(const QString& lower) {
-  static const QString link = QStringLiteral("<link>");
-  int n = 0;
-  for (qsizetype p = lower.indexOf(link); p >= 0; p = lower.indexOf(link, p + link.size())) ++n;
-  return n;
+// Occurrences of "<link>", compared without regard to ASCII case.
+int countLinks(const char16_t* s, qsizetype n) {
+  static const char16_t link[] = u"<link>";
+  int count = 0;
+  for (qsizetype i = 0; i + 6 <= n; ++i) {
+    if (s[i] != '<') continue;
+    qsizetype k = 1;
+    while (k < 6 && lowerAscii(s[i + k]) == link[k]) ++k;
+    if (k == 6) {
+      ++count;
+      i += 5;
+    }
+  }
+  return count;
 }
 
 }  // namespace
 
+QString TFormatSignature::EntryText(std::size_t i) const {
+  if (i < std::size_t(Entries.size())) return QString::fromLatin1(Entries[qsizetype(i)].Text.c_str());
+  return QStringLiteral("<link>=%1").arg(Links);
+}
+
 TFormatSignature FormatSignature(const QString& ACaption) {
   TFormatSignature sig;
-  QString lower = ACaption;
-  char16_t* s = reinterpret_cast<char16_t*>(lower.data());
-  const qsizetype n = lower.size();
-  for (qsizetype i = 0; i < n; ++i) s[i] = lowerAscii(s[i]);
+  const char16_t* s = reinterpret_cast<const char16_t*>(ACaption.constData());
+  const qsizetype n = ACaption.size();
   bool inside = false;
   qsizetype start = 0;
   for (qsizetype i = 0; i < n; ++i) {
-    const char16_t c = s[i];
+    const char16_t c = lowerAscii(s[i]);
     if (!inside) {
       if (c == '%') {
         inside = true;
@@ -56,23 +68,27 @@ TFormatSignature FormatSignature(const QString& ACaption) {
       continue;
     }
     if (isConversion(c)) {
+      // Every character of a placeholder is ASCII: it is kept as plain bytes.
       TSignatureEntry e;
-      e.Text = lower.mid(start, i - start + 1);
-      const qsizetype colon = e.Text.indexOf(QLatin1Char(':'));
-      if (colon > 1) {
-        bool ok = true;
-        for (qsizetype k = 1; k < colon; ++k)
-          if (e.Text[k] < QLatin1Char('0') || e.Text[k] > QLatin1Char('9')) ok = false;
-        if (ok) e.Index = e.Text.mid(1, colon - 1).toInt(&ok);
-        if (!ok) e.Index = -1;
+      e.Text.reserve(std::size_t(i - start + 1));
+      for (qsizetype k = start; k <= i; ++k) e.Text += char(lowerAscii(s[k]));
+      const std::size_t colon = e.Text.find(':');
+      if (colon != std::string::npos && colon > 1) {
+        int index = 0;
+        bool digits = true;
+        for (std::size_t k = 1; k < colon && digits; ++k) {
+          digits = e.Text[k] >= '0' && e.Text[k] <= '9';
+          if (digits && index < 100000000) index = index * 10 + (e.Text[k] - '0');
+        }
+        if (digits) e.Index = index;
       }
-      sig.push_back(std::move(e));
+      sig.Entries.append(std::move(e));
       inside = false;
     } else if (!isSpecifierChar(c)) {
       inside = false;
     }
   }
-  sig.push_back({QStringLiteral("<link>=%1").arg(countLinks(lower)), -1});
+  sig.Links = countLinks(s, n);
   return sig;
 }
 
@@ -80,21 +96,24 @@ TItemCaptionState CaptionState(const QString& C, const TFormatSignature& R) {
   if (IsEmptyCaption(C)) return icEmpty;
   const TFormatSignature T = FormatSignature(C);
   TItemCaptionState state = icValid;
-  const int rn = int(R.size());
-  for (int i = 0; i < rn; ++i) {
-    const bool has = i < int(T.size());
-    if (has && T[std::size_t(i)].Text == R[std::size_t(i)].Text) continue;
-    if (!R[std::size_t(i)].Text.startsWith(QLatin1Char('%'))) return icLinkTagError;
+  const qsizetype rp = R.Entries.size();  // R's placeholders; R's link entry is at rp
+  const qsizetype tp = T.Entries.size();
+  for (qsizetype i = 0; i < rp; ++i) {
+    // T's entry i: a placeholder below tp, T's link entry at tp (never equal to a placeholder).
+    if (i < tp && T.Entries[i].Text == R.Entries[i].Text) continue;
     state = icFormatError;
-    if (has) {
-      const int k = T[std::size_t(i)].Index;
-      if (k >= 0 && k <= rn - 1 && R[std::size_t(k)].Text == T[std::size_t(i)].Text) {
+    if (i < tp) {
+      const int k = T.Entries[i].Index;
+      // R[k] must be a placeholder equal to T[i]; R's link entry never is.
+      if (k >= 0 && k < rp && R.Entries[k].Text == T.Entries[i].Text) {
         state = icFormatChanged;
         continue;
       }
     }
     return state;
   }
+  // R's link entry faces T's entry rp: equal only when that is T's link entry with the same count.
+  if (tp != rp || T.Links != R.Links) return icLinkTagError;
   return state;
 }
 

@@ -3,8 +3,9 @@
 // and hot-key removal.
 
 #include <QString>
+#include <QVarLengthArray>
 #include <cstdint>
-#include <vector>
+#include <string>
 
 enum TItemCaptionState : std::uint8_t {
   icValid,          // keeps the reference's signature (or not evaluated since loading)
@@ -14,12 +15,23 @@ enum TItemCaptionState : std::uint8_t {
   icLinkTagError    // the number of "<link>" tags differs
 };
 
-// One placeholder ("%d", "%1:s") or the final link entry ("<link>=N").
+// One placeholder ("%d", "%1:s"), lower-cased ASCII.
 struct TSignatureEntry {
-  QString Text;
+  std::string Text;
   int Index = -1;  // argument index written before ":", -1 when none
 };
-using TFormatSignature = std::vector<TSignatureEntry>;
+
+// The placeholders of a caption in order, followed by one link entry
+// ("<link>=N", N the number of "<link>" tags); entry i of the whole list is
+// Entries[i] below Entries.size() and the link entry at Entries.size().
+struct TFormatSignature {
+  QVarLengthArray<TSignatureEntry, 6> Entries;
+  int Links = 0;
+  // Number of entries, the link entry included.
+  std::size_t size() const { return std::size_t(Entries.size()) + 1; }
+  // The text of entry i ("<link>=N" for the last).
+  QString EntryText(std::size_t i) const;
+};
 
 // The marker caption of new items; counts as empty.
 inline const QString& EmptyMarker() {

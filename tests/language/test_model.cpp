@@ -122,17 +122,19 @@ TEST_F(ModelTest, SourceEditRecomputesEveryOtherState) {
 TEST_F(ModelTest, FormatSignatureEntries) {
   const TFormatSignature a = FormatSignature(QStringLiteral("Copy %d files to %s"));
   ASSERT_EQ(a.size(), 3u);
-  EXPECT_EQ(a[0].Text, QStringLiteral("%d"));
-  EXPECT_EQ(a[1].Text, QStringLiteral("%s"));
-  EXPECT_EQ(a[2].Text, QStringLiteral("<link>=0"));
-  const TFormatSignature b = FormatSignature(QStringLiteral("%1:s of %0:S <link>x</link>"));
+  EXPECT_EQ(a.EntryText(0), QStringLiteral("%d"));
+  EXPECT_EQ(a.EntryText(1), QStringLiteral("%s"));
+  EXPECT_EQ(a.EntryText(2), QStringLiteral("<link>=0"));
+  const TFormatSignature b = FormatSignature(QStringLiteral("%1:s of %0:S <link>x</link> <LINK>y</Link>"));
   ASSERT_EQ(b.size(), 3u);
-  EXPECT_EQ(b[0].Text, QStringLiteral("%1:s"));
-  EXPECT_EQ(b[0].Index, 1);
-  EXPECT_EQ(b[1].Text, QStringLiteral("%0:s"));
-  EXPECT_EQ(b[1].Index, 0);
-  EXPECT_EQ(b[2].Text, QStringLiteral("<link>=1"));
+  EXPECT_EQ(b.EntryText(0), QStringLiteral("%1:s"));
+  EXPECT_EQ(b.Entries[0].Index, 1);
+  EXPECT_EQ(b.EntryText(1), QStringLiteral("%0:s"));
+  EXPECT_EQ(b.Entries[1].Index, 0);
+  EXPECT_EQ(b.EntryText(2), QStringLiteral("<link>=2"));
   EXPECT_EQ(FormatSignature(QStringLiteral("50% off, %")).size(), 1u);
+  EXPECT_EQ(FormatSignature(QStringLiteral("%%d %x:s")).EntryText(0), QStringLiteral("%x")) << "%% yields nothing";
+  EXPECT_EQ(FormatSignature(QStringLiteral("%-10.2f")).Entries[0].Index, -1);
 }
 
 TEST_F(ModelTest, ReadingAMissingLanguageCreatesAnEmptyRecord) {

@@ -125,9 +125,13 @@ void SetFarEastLocaleOverride(int AValue) { gFarEastOverride = AValue; }
 
 bool IsFarEastLocale() {
   if (gFarEastOverride >= 0) return gFarEastOverride == 1;
-  const QString tag = LocaleBcp47Tag(UserDefaultLocaleID());
-  return tag.startsWith(QLatin1String("ja")) || tag.startsWith(QLatin1String("zh")) ||
-         tag.startsWith(QLatin1String("ko"));
+  // The user's locale does not change while the program runs.
+  static const bool farEast = [] {
+    const QString tag = LocaleBcp47Tag(UserDefaultLocaleID());
+    return tag.startsWith(QLatin1String("ja")) || tag.startsWith(QLatin1String("zh")) ||
+           tag.startsWith(QLatin1String("ko"));
+  }();
+  return farEast;
 }
 
 QString RemoveHotKeys(const QString& AText) { return RemoveHotKeys(AText, IsFarEastLocale()); }

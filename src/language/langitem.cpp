@@ -53,29 +53,26 @@ inline bool sameCode(const QString& a, const QString& b) {
 }  // namespace
 
 TCaptionRecord* TCaptionList::Find(const QString& LngID) const {
-  for (std::size_t i = 0; i < FCodes.size(); ++i)
-    if (sameCode(FCodes[i], LngID)) return FRecords[i].get();
+  for (const auto& r : FRecords)
+    if (sameCode(r->FID, LngID)) return r.get();
   return nullptr;
 }
 
 TCaptionRecord* TCaptionList::Value(const QString& LngID) {
   if (TCaptionRecord* r = Find(LngID)) return r;
   FRecords.push_back(std::make_unique<TCaptionRecord>(LngID));
-  FCodes.push_back(LngID);
   return FRecords.back().get();
 }
 
 void TCaptionList::Add(std::unique_ptr<TCaptionRecord> ARecord) {
   if (Find(ARecord->FID)) throw EListError(QStringLiteral("Duplicates not allowed"));
-  FCodes.push_back(ARecord->FID);
   FRecords.push_back(std::move(ARecord));
 }
 
 bool TCaptionList::Remove(const QString& LngID) {
-  for (std::size_t i = 0; i < FCodes.size(); ++i)
-    if (sameCode(FCodes[i], LngID)) {
-      FRecords.erase(FRecords.begin() + std::ptrdiff_t(i));
-      FCodes.erase(FCodes.begin() + std::ptrdiff_t(i));
+  for (auto it = FRecords.begin(); it != FRecords.end(); ++it)
+    if (sameCode((*it)->FID, LngID)) {
+      FRecords.erase(it);
       return true;
     }
   return false;
@@ -309,6 +306,7 @@ void TLangItem::storeReadRecords() {
   FMaxTranslatedCounter = 0;
   std::unique_ptr<TCaptionSaveList> list = std::move(FSaveList);
   std::vector<TCaptionRecord*>& records = list->FItems;
+  FCapList.Reserve(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
     std::unique_ptr<TCaptionRecord> r(records[i]);
     records[i] = nullptr;

@@ -41,9 +41,11 @@ public:
   // Copies caption, counter and state, not the code.
   void Assign(const TCaptionRecord& ASource);
 
+  // Persisted in the order code, counter, caption (see the type description);
+  // laid out so that counter and state share one word.
   QString FID;
-  std::uint32_t Counter = 0;
   QString Caption;
+  std::uint32_t Counter = 0;
   TItemCaptionState State = icEmpty;
 
   void XMLLoadNotify(TXMLSerializer&, TNodeFunction&, bool&, int Step) override;
@@ -58,16 +60,13 @@ public:
   // Stores ARecord under its code; throws EListError "Duplicates not allowed".
   void Add(std::unique_ptr<TCaptionRecord> ARecord);
   bool Remove(const QString& LngID);
-  void Clear() {
-    FRecords.clear();
-    FCodes.clear();
-  }
+  void Clear() { FRecords.clear(); }
+  void Reserve(std::size_t ACount) { FRecords.reserve(ACount); }
   int Count() const { return int(FRecords.size()); }
   TCaptionRecord* At(int i) const { return FRecords[std::size_t(i)].get(); }
 
 private:
   std::vector<std::unique_ptr<TCaptionRecord>> FRecords;
-  std::vector<QString> FCodes;  // the records' codes, side by side for quick lookups
 };
 
 // The caption records of an item while it is read or written.

@@ -33,6 +33,50 @@ void toUtf8(const QString& s, std::string& out) {
   out.resize(std::size_t(d - out.data()));
 }
 
+QString fromUtf8Exact(const char* s, std::size_t n) {
+  // Count the UTF-16 units first, so the string gets exactly its size: a
+  // decoder that guesses from the byte count wastes up to two thirds of the
+  // memory of every CJK caption.
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
+  const unsigned char* e = p + n;
+  std::size_t units = 0;
+  for (const unsigned char* q = p; q < e; ++q) {
+    const unsigned char c = *q;
+    if (c < 0x80 || c >= 0xC0) ++units;
+    if (c >= 0xF0) ++units;  // a surrogate pair
+  }
+  QString out(qsizetype(units), Qt::Uninitialized);
+  char16_t* d = reinterpret_cast<char16_t*>(out.data());
+  char16_t* const dEnd = d + units;
+  while (p < e) {
+    unsigned c = *p;
+    std::size_t len = c < 0x80 ? 1 : c < 0xC0 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF8 ? 4 : 0;
+    if (len == 0 || std::size_t(e - p) < len) return QString::fromUtf8(s, qsizetype(n));
+    if (len == 1) {
+      if (d == dEnd) return QString::fromUtf8(s, qsizetype(n));
+      *d++ = char16_t(c);
+      ++p;
+      continue;
+    }
+    c &= 0xFFu >> (len + 1);
+    for (std::size_t k = 1; k < len; ++k) {
+      if ((p[k] & 0xC0) != 0x80) return QString::fromUtf8(s, qsizetype(n));
+      c = (c << 6) | (p[k] & 0x3F);
+    }
+    p += len;
+    if (c >= 0x10000) {
+      if (c > 0x10FFFF || dEnd - d < 2) return QString::fromUtf8(s, qsizetype(n));
+      c -= 0x10000;
+      *d++ = char16_t(0xD800 + (c >> 10));
+      *d++ = char16_t(0xDC00 + (c & 0x3FF));
+    } else {
+      if (d == dEnd) return QString::fromUtf8(s, qsizetype(n));
+      *d++ = char16_t(c);
+    }
+  }
+  return d == dEnd ? out : QString::fromUtf8(s, qsizetype(n));
+}
+
 void TXNode::SetText(std::string_view AText) const {
   if (Attr) {
     pugi::xml_attribute a = Attr;

@@ -47,5 +47,9 @@ void WriteXmlText(pugi::xml_node ANode, std::string& AOut, bool AFormat, const s
 // The markup of one element, its own tag included, without formatting.
 QString NodeMarkup(pugi::xml_node ANode);
 
+// A QString of exactly the decoded size from UTF-8 (malformed input is
+// decoded as QString::fromUtf8 does).
+QString fromUtf8Exact(const char* s, std::size_t n);
+
 // UTF-8 of a QString into a reusable buffer (no allocation once it is large enough).
 void toUtf8(const QString& s, std::string& out);

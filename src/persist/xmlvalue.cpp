@@ -376,7 +376,7 @@ void TextToValue(std::string_view AText, void* AValue, const TTypeInfo* AType, c
       return;
     }
     case tkString:
-      *static_cast<QString*>(AValue) = QString::fromUtf8(AText.data(), qsizetype(AText.size()));
+      *static_cast<QString*>(AValue) = fromUtf8Exact(AText.data(), AText.size());
       return;
     case tkChar: {
       const QString s = QString::fromUtf8(AText.data(), qsizetype(AText.size()));

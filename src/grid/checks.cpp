@@ -25,11 +25,11 @@ QString formatText(const QString& AFormat, const QStringList& AArgs) {
       out += ch;
       continue;
     }
-    const QChar spec = AFormat[i + 1];
-    if (spec == QLatin1Char('%')) {
+    const QChar conv = AFormat[i + 1];
+    if (conv == QLatin1Char('%')) {
       out += QLatin1Char('%');
       ++i;
-    } else if (spec == QLatin1Char('s') || spec == QLatin1Char('d')) {
+    } else if (conv == QLatin1Char('s') || conv == QLatin1Char('d')) {
       if (next < AArgs.size()) out += AArgs[next];
       ++next;
       ++i;

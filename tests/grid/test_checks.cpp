@@ -65,13 +65,13 @@ struct TItemSpec {
 std::unique_ptr<TLanguageEx> makeLanguage(const QStringList& ALangs, const std::vector<TItemSpec>& AItems) {
   auto lng = std::make_unique<TLanguageEx>();
   for (const QString& code : ALangs) lng->AddLanguage(code);
-  for (const TItemSpec& spec : AItems) {
-    const bool comment = spec.Name.startsWith(QLatin1Char(';'));
-    TLangItem* item = lng->Add(spec.Name, comment);
+  for (const TItemSpec& def : AItems) {
+    const bool comment = def.Name.startsWith(QLatin1Char(';'));
+    TLangItem* item = lng->Add(def.Name, comment);
     if (comment) continue;
-    item->SetName(spec.Name);
-    for (const auto& [code, text] : spec.Captions) item->SetCaption(code, text);
-    for (const QString& code : spec.Unconfirmed) item->SetCaptionConfirmed(code, false);
+    item->SetName(def.Name);
+    for (const auto& [code, text] : def.Captions) item->SetCaption(code, text);
+    for (const QString& code : def.Unconfirmed) item->SetCaptionConfirmed(code, false);
   }
   return lng;
 }

@@ -137,6 +137,35 @@ TEST_F(CliGridTest, ExportXlsxWritesOneSheetPerFile) {
   EXPECT_TRUE(bad.Err.contains(QStringLiteral("out.xlsx"))) << bad.Err.toStdString();
 }
 
+TEST_F(CliGridTest, BadInputNamesTheFileAndChangesNothing) {
+  {
+    QFile project(path(QStringLiteral("broken.tradux")));
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.write("[Project]\r\nProjectName=Broken\r\n[Autoload]\r\n1=main.lng\r\n2=gone.lng\r\n");
+  }
+  const TRun check = lng({QStringLiteral("check"), QStringLiteral("broken.tradux")});
+  EXPECT_EQ(check.Status, 2);
+  EXPECT_TRUE(check.Err.contains(QStringLiteral("gone.lng: file not found"))) << check.Err.toStdString();
+  EXPECT_TRUE(check.Out.contains(QStringLiteral("main.lng:"))) << "the other file is still checked";
+
+  QByteArray newer = read(QStringLiteral("tools.lng"));
+  newer.replace("<Version>02.00</Version>", "<Version>02.01</Version>");
+  QDir(Dir.path()).mkdir(QStringLiteral("returned"));
+  {
+    QFile f(path(QStringLiteral("returned/tools.lng")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(newer);
+  }
+  const QByteArray before = read(QStringLiteral("tools.lng"));
+  const TRun import = lng({QStringLiteral("import"), QStringLiteral("--language"), QStringLiteral("DEU"),
+                           QStringLiteral("tools.lng"), QStringLiteral("--from"), QStringLiteral("returned/tools.lng")});
+  EXPECT_TRUE(import.Err.contains(QStringLiteral("returned/tools.lng")) &&
+              import.Err.contains(QStringLiteral("version mismatch (version expected 02.00, found 02.01)")))
+      << import.Err.toStdString();
+  EXPECT_TRUE(import.Out.contains(QStringLiteral("tools.lng: 0 captions imported")));
+  EXPECT_EQ(read(QStringLiteral("tools.lng")), before);
+}
+
 TEST_F(CliGridTest, ZipPacksTheFilesWithoutFoldersAndReplacesTheArchive) {
   {
     QFile old(path(QStringLiteral("LanguageFiles.zip")));

@@ -23,6 +23,29 @@ inline std::string markup(pugi::xml_node ANode) { return NodeMarkup(ANode).toStd
 
 inline std::string str(const QString& s) { return s.toStdString(); }
 
+// Writes AObject below a root element "R" and returns the markup; a
+// serializer error fails the test unless AError takes it.
+inline std::string writeObject(TPersistentObject& AObject, const QString& APath = QString(),
+                               QString* AError = nullptr) {
+  pugi::xml_document doc;
+  pugi::xml_node root = doc.append_child("R");
+  TXMLSerializer serializer;
+  serializer.XMLOut(&AObject, root, APath);
+  if (AError) *AError = serializer.Error();
+  else EXPECT_EQ(str(serializer.Error()), "");
+  return markup(root);
+}
+
+// Reads AObject from the document element of AXml; returns the serializer's error text.
+inline QString readObject(TPersistentObject& AObject, const char* AXml, const QString& APath = QString()) {
+  pugi::xml_document doc;
+  EXPECT_TRUE(doc.load_string(AXml)) << AXml;
+  TXMLSerializer serializer;
+  serializer.XMLIn(&AObject, doc.document_element(), APath);
+  return serializer.Error();
+}
+
+
 // A record holding one member, stored as "V" below the box element "B".
 template <class T>
 struct TValueBox {

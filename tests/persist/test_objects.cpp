@@ -241,30 +241,13 @@ const TTypeInfo* TCaption::staticType() {
   return &info;
 }
 
-std::string writeObject(TPersistentObject& AObject, QString* AError = nullptr, const QString& APath = QString()) {
-  pugi::xml_document doc;
-  pugi::xml_node root = doc.append_child("R");
-  TXMLSerializer serializer;
-  serializer.XMLOut(&AObject, root, APath);
-  if (AError) *AError = serializer.Error();
-  else EXPECT_EQ(str(serializer.Error()), "");
-  return markup(root);
-}
-
-QString readObject(TPersistentObject& AObject, const char* AXml, const QString& APath = QString()) {
-  pugi::xml_document doc;
-  EXPECT_TRUE(doc.load_string(AXml)) << AXml;
-  TXMLSerializer serializer;
-  serializer.XMLIn(&AObject, doc.document_element(), APath);
-  return serializer.Error();
-}
 
 // ---------------------------------------------------------------- tests
 
 TEST(ObjectTest, ObjectWritingNothingLeavesNoElement) {
   TOuter empty;  // only empty strings, nested two levels deep
   EXPECT_EQ(writeObject(empty), "<R/>");
-  EXPECT_EQ(writeObject(empty, nullptr, QStringLiteral("Content/Units/Unit")), "<R/>");
+  EXPECT_EQ(writeObject(empty, QStringLiteral("Content/Units/Unit")), "<R/>");
   TOuter one;
   one.In.C = QStringLiteral("c");
   EXPECT_EQ(writeObject(one), "<R><Outer><In><Deeper><C>c</C></Deeper></In></Outer></R>");
@@ -397,7 +380,7 @@ TEST(ErrorTest, MemberErrorSkipsTheRestOfItsObjectOnly) {
   out.In.C = QStringLiteral("c");
   out.After = QStringLiteral("z");
   QString error;
-  const std::string xml = writeObject(out, &error);
+  const std::string xml = writeObject(out, QString(), &error);
   EXPECT_EQ(str(error), "Error in TInner.Bad: Invalid XML node name \"x/\".");
   EXPECT_NE(xml.find("<First>f</First><In><Deeper><A>a</A>"), std::string::npos) << xml;
   EXPECT_EQ(xml.find("<C>"), std::string::npos) << xml;
@@ -416,7 +399,7 @@ TEST(ErrorTest, FaultyNameOfAMemberObjectIsAnErrorOfItsOwner) {
   out.In.A = QStringLiteral("a");
   out.After = QStringLiteral("z");
   QString error;
-  EXPECT_EQ(writeObject(out, &error).find("After"), std::string::npos);
+  EXPECT_EQ(writeObject(out, QString(), &error).find("After"), std::string::npos);
   EXPECT_EQ(str(error), "Error in TBadOuter.In: Invalid XML node name \"In/\".");
 
   TBadOuter in;

@@ -194,23 +194,6 @@ const TTypeInfo* TMisfits::staticType() {
   return &info;
 }
 
-std::string writeObject(TPersistentObject& AObject, const QString& APath = QString(), QString* AError = nullptr) {
-  pugi::xml_document doc;
-  pugi::xml_node root = doc.append_child("R");
-  TXMLSerializer serializer;
-  serializer.XMLOut(&AObject, root, APath);
-  if (AError) *AError = serializer.Error();
-  else EXPECT_EQ(str(serializer.Error()), "");
-  return markup(root);
-}
-
-QString readObject(TPersistentObject& AObject, const char* AXml, const QString& APath = QString()) {
-  pugi::xml_document doc;
-  EXPECT_TRUE(doc.load_string(AXml)) << AXml;
-  TXMLSerializer serializer;
-  serializer.XMLIn(&AObject, doc.document_element(), APath);
-  return serializer.Error();
-}
 
 // ---------------------------------------------------------------- storage names
 

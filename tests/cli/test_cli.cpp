@@ -1,6 +1,8 @@
 // korvex-lng as a whole process: the demo project, output forms, exit
 // statuses and error messages naming the file.
 
+#include "clitest.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -13,42 +15,7 @@
 
 namespace {
 
-struct TRun {
-  int Status = -1;
-  QString Out;
-  QString Err;
-};
-
-class CliTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    ASSERT_TRUE(Dir.isValid());
-    const QDir demo(QStringLiteral(KORVEX_SOURCE_DIR "/examples/demo"));
-    for (const QString& f : demo.entryList(QDir::Files))
-      ASSERT_TRUE(QFile::copy(demo.filePath(f), Dir.filePath(f)));
-  }
-
-  TRun run(const QStringList& args) {
-    QProcess p;
-    p.setWorkingDirectory(Dir.path());
-    p.start(QStringLiteral(KORVEX_LNG_BINARY), args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-  }
-
-  QString path(const QString& name) const { return Dir.filePath(name); }
-  QByteArray read(const QString& name) const {
-    QFile f(path(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-  void write(const QString& name, const QByteArray& bytes) const {
-    QFile f(path(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-  }
-
-  QTemporaryDir Dir;
-};
+using CliTest = DemoFolderTest;
 
 QJsonObject languageStats(const QJsonObject& root, const QString& file, const QString& code) {
   for (const QJsonValue f : root[QStringLiteral("files")].toArray())
@@ -59,7 +26,7 @@ QJsonObject languageStats(const QJsonObject& root, const QString& file, const QS
 }
 
 TEST_F(CliTest, StatsOfTheDemoProject) {
-  const TRun r = run({QStringLiteral("stats"), QStringLiteral("--format"), QStringLiteral("json"),
+  const TRun r = lng({QStringLiteral("stats"), QStringLiteral("--format"), QStringLiteral("json"),
                       QStringLiteral("demo.tradux")});
   ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
   const QJsonObject root = QJsonDocument::fromJson(r.Out.toUtf8()).object();
@@ -76,13 +43,13 @@ TEST_F(CliTest, StatsOfTheDemoProject) {
     codes << l[QStringLiteral("code")].toString();
   EXPECT_EQ(codes.join(QLatin1Char(',')), QStringLiteral("ENU,DEU,FRA,ITA,ESP,NLD,JPN"));
 
-  const TRun loaded = run({QStringLiteral("stats"), QStringLiteral("--as-loaded"), QStringLiteral("--format"),
+  const TRun loaded = lng({QStringLiteral("stats"), QStringLiteral("--as-loaded"), QStringLiteral("--format"),
                            QStringLiteral("json"), QStringLiteral("main.lng")});
   const QJsonObject asLoaded = QJsonDocument::fromJson(loaded.Out.toUtf8()).object();
   EXPECT_EQ(languageStats(asLoaded, QStringLiteral("main.lng"), QStringLiteral("ITA"))[QStringLiteral("invalid")].toInt(),
             0) << "loading alone does not evaluate placeholders";
 
-  const TRun text = run({QStringLiteral("stats"), QStringLiteral("main.lng")});
+  const TRun text = lng({QStringLiteral("stats"), QStringLiteral("main.lng")});
   EXPECT_TRUE(text.Out.contains(QRegularExpression(
       QStringLiteral("\\n  FRA  items 105  confirmed 104  unconfirmed 1  empty 0  invalid 0\\n"))))
       << text.Out.toStdString();
@@ -92,7 +59,7 @@ TEST_F(CliTest, ResaveChangesOnlyTheSaveInformation) {
   const QStringList files = {QStringLiteral("main.lng"), QStringLiteral("general.lng"), QStringLiteral("tools.lng")};
   QList<QByteArray> before;
   for (const QString& f : files) before << read(f);
-  const TRun r = run(QStringList{QStringLiteral("resave")} + files);
+  const TRun r = lng(QStringList{QStringLiteral("resave")} + files);
   ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
   const QRegularExpression info(QStringLiteral("<SaveDate>[^<]*</SaveDate>|<Version>R[0-9.]*</Version>"));
   for (int i = 0; i < files.size(); ++i) {
@@ -112,7 +79,7 @@ TEST_F(CliTest, ResaveRefusesAFileThatWasReadOnlyInPart) {
       "<Item Name=\"A.C\"><Values><Val Lng=\"ENU\" Cap=\"3\"/></Values></Item>\r\n"
       "</LanguageItems>\r\n</LanguageUnit>\r\n</LanguageUnits>\r\n</Content>\r\n</Korvex_XML>\r\n";
   write(QStringLiteral("dup.lng"), dup);
-  const TRun r = run({QStringLiteral("resave"), QStringLiteral("dup.lng")});
+  const TRun r = lng({QStringLiteral("resave"), QStringLiteral("dup.lng")});
   EXPECT_EQ(r.Status, 2);
   EXPECT_TRUE(r.Err.contains(QStringLiteral("dup.lng"))) << r.Err.toStdString();
   EXPECT_TRUE(r.Err.contains(QStringLiteral("Duplicates not allowed"))) << r.Err.toStdString();
@@ -128,7 +95,7 @@ TEST_F(CliTest, LoadErrorsNameTheFileAndTheOthersGoOn) {
         "<?xml version=\"1.0\"?><Korvex_XML><DocumentProperties><Title>Korvex Language File</Title>"
         "<Version>02.00</Version></DocumentProperties><Content><LanguageUnits><LanguageUnit><LanguageItems>"
         "<Item Name=\"Only a comment\"/></LanguageItems></LanguageUnit></LanguageUnits></Content></Korvex_XML>");
-  const TRun r = run({QStringLiteral("stats"), QStringLiteral("broken.lng"), QStringLiteral("missing.lng"),
+  const TRun r = lng({QStringLiteral("stats"), QStringLiteral("broken.lng"), QStringLiteral("missing.lng"),
                       QStringLiteral("newer.lng"), QStringLiteral("nolang.lng"), QStringLiteral("tools.lng")});
   EXPECT_EQ(r.Status, 2);
   EXPECT_TRUE(r.Err.contains(QStringLiteral("broken.lng: invalid format"))) << r.Err.toStdString();
@@ -140,13 +107,13 @@ TEST_F(CliTest, LoadErrorsNameTheFileAndTheOthersGoOn) {
 }
 
 TEST_F(CliTest, ExportPascalNextToTheFile) {
-  const TRun r = run({QStringLiteral("export-pas"), QStringLiteral("messages.lng")});
+  const TRun r = lng({QStringLiteral("export-pas"), QStringLiteral("messages.lng")});
   ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
   const QByteArray unit = read(QStringLiteral("messages.lng.pas"));
   EXPECT_TRUE(unit.startsWith("\xEF\xBB\xBFunit messages;\r\ninterface\r\nconst\r\n"));
   EXPECT_TRUE(unit.contains("\r\n  slngErrFileNotFound "));
   EXPECT_TRUE(unit.endsWith("implementation\r\nend.\r\n"));
-  const TRun o = run({QStringLiteral("export-pas"), QStringLiteral("main.lng"), QStringLiteral("-o"),
+  const TRun o = lng({QStringLiteral("export-pas"), QStringLiteral("main.lng"), QStringLiteral("-o"),
                       QStringLiteral("out.pas")});
   EXPECT_EQ(o.Status, 0);
   EXPECT_TRUE(QFile::exists(path(QStringLiteral("out.pas"))));
@@ -169,13 +136,13 @@ TEST_F(CliTest, UsageErrorsAndInformation) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
-    const TRun r = run(c.args);
+    const TRun r = lng(c.args);
     EXPECT_EQ(r.Status, c.status);
     if (c.status == 2) {
       EXPECT_TRUE(r.Err.contains(QStringLiteral("Usage: korvex-lng")));
     }
   }
-  EXPECT_TRUE(run({QStringLiteral("--version")}).Out.contains(QRegularExpression(QStringLiteral("R?\\d{4}\\.\\d{4}|\\(Build: "))));
+  EXPECT_TRUE(lng({QStringLiteral("--version")}).Out.contains(QRegularExpression(QStringLiteral("R?\\d{4}\\.\\d{4}|\\(Build: "))));
 }
 
 }  // namespace

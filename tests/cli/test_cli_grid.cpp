@@ -1,5 +1,7 @@
 // korvex-lng check, import and export-xlsx as whole processes on the demo project.
 
+#include "clitest.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -12,38 +14,7 @@
 
 namespace {
 
-struct TRun {
-  int Status = -1;
-  QString Out;
-  QString Err;
-};
-
-class CliGridTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    ASSERT_TRUE(Dir.isValid());
-    const QDir demo(QStringLiteral(KORVEX_SOURCE_DIR "/examples/demo"));
-    for (const QString& f : demo.entryList(QDir::Files))
-      ASSERT_TRUE(QFile::copy(demo.filePath(f), Dir.filePath(f)));
-  }
-
-  TRun run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.setWorkingDirectory(Dir.path());
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-  }
-  TRun lng(const QStringList& args) { return run(QStringLiteral(KORVEX_LNG_BINARY), args); }
-
-  QString path(const QString& name) const { return Dir.filePath(name); }
-  QByteArray read(const QString& name) const {
-    QFile f(path(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-
-  QTemporaryDir Dir;
-};
+using CliGridTest = DemoFolderTest;
 
 TEST_F(CliGridTest, CheckOfTheDemoProjectFindsThePlantedFaultsInOrder) {
   const TRun r = lng({QStringLiteral("check"), QStringLiteral("demo.tradux")});

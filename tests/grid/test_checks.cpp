@@ -4,6 +4,7 @@
 // findings its README lists.
 
 #include <gtest/gtest.h>
+#include "../common/testhelpers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,7 +26,6 @@
 #include "support/userprompt.h"
 
 // Readable QString values in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

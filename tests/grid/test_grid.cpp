@@ -2,6 +2,7 @@
 // the edit rule, item operations, confirmation and the items clipboard.
 
 #include "grid/msglist.h"
+#include "../common/testhelpers.h"
 #include "grid/stringgridlng.h"
 #include "language/languagesmanager.h"
 #include "support/exceptions.h"
@@ -16,14 +17,6 @@ const QString ENU = QStringLiteral("ENU");
 const QString DEU = QStringLiteral("DEU");
 const QString FRA = QStringLiteral("FRA");
 
-class TAnswer : public IUserPrompt {
-public:
-  QStringList Messages;
-  TModalResult MessageDialog(const QString& Msg, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) override {
-    Messages << Msg;
-    return mrOk;
-  }
-};
 
 class GridTest : public ::testing::Test {
 protected:
@@ -53,7 +46,7 @@ protected:
     g.ShowAllLanguages();
   }
 
-  TAnswer Prompt;
+  TRecordingPrompt Prompt;
 };
 
 TEST_F(GridTest, LayoutFollowsShownLanguages) {

@@ -2,6 +2,7 @@
 // the review page holds, what accepting writes, and which files are skipped.
 
 #include <gtest/gtest.h>
+#include "../common/testhelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include "language/languagesmanager.h"
 #include "support/userprompt.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -23,14 +23,6 @@ const QString FRA = QStringLiteral("FRA");
 const QString ORIGINAL = QStringLiteral("Original");
 const QString TOIMPORT = QStringLiteral("ToImport");
 
-class TAnswer : public IUserPrompt {
-public:
-  QStringList Messages;
-  TModalResult MessageDialog(const QString& Msg, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn) override {
-    Messages << Msg;
-    return mrOk;
-  }
-};
 
 struct TCap {
   QString Code;
@@ -47,25 +39,6 @@ QString item(const QString& AName, const std::vector<TCap>& ACaps = {}) {
   return QStringLiteral("<Item Name=\"%1\"><Values>%2</Values></Item>").arg(AName, vals);
 }
 
-// A language file text in the editor's layout.
-QByteArray lngText(const QString& AUnitID, const QStringList& AItems) {
-  QStringList lines = {QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"),
-                       QStringLiteral("<Korvex_XML>"),
-                       QStringLiteral("<DocumentProperties>"),
-                       QStringLiteral("<Title>Korvex Language File</Title>"),
-                       QStringLiteral("<Version>02.00</Version>"),
-                       QStringLiteral("</DocumentProperties>"),
-                       QStringLiteral("<Content>"),
-                       QStringLiteral("<LanguageUnits>"),
-                       QStringLiteral("<LanguageUnit>"),
-                       QStringLiteral("<UnitID>%1</UnitID>").arg(AUnitID),
-                       QStringLiteral("<LanguageItems>")};
-  lines += AItems;
-  lines +=
-      QStringList{QStringLiteral("</LanguageItems>"), QStringLiteral("</LanguageUnit>"),
-                  QStringLiteral("</LanguageUnits>"), QStringLiteral("</Content>"), QStringLiteral("</Korvex_XML>")};
-  return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-}
 
 // The open file "forms" every test imports into.
 QStringList formsItems() {
@@ -107,7 +80,7 @@ protected:
   // An open file: a grid loaded from disk, all languages shown.
   TStringGridLng* open(const QString& AUnit, const QStringList& AItems) {
     auto grid = std::make_unique<TStringGridLng>();
-    EXPECT_TRUE(grid->LoadFromFile(write(AUnit + QStringLiteral(".lng"), lngText(AUnit, AItems))));
+    EXPECT_TRUE(grid->LoadFromFile(write(AUnit + QStringLiteral(".lng"), LngText(AItems, AUnit))));
     grid->ShowAllLanguages();
     Targets.push_back(std::move(grid));
     return Targets.back().get();
@@ -116,7 +89,7 @@ protected:
   // A returned translation file in a folder of its own.
   QString returned(const QString& AFileName, const QStringList& AItems,
                    const QString& AUnit = QStringLiteral("forms")) {
-    return write(QStringLiteral("returned/") + AFileName, lngText(AUnit, AItems));
+    return write(QStringLiteral("returned/") + AFileName, LngText(AItems, AUnit));
   }
 
   std::vector<TStringGridLng*> grids() const {
@@ -125,7 +98,7 @@ protected:
     return list;
   }
 
-  TAnswer Prompt;
+  TRecordingPrompt Prompt;
   QTemporaryDir Dir;
   std::vector<std::unique_ptr<TStringGridLng>> Targets;
 };

@@ -2,6 +2,7 @@
 // owner, lookup, change notification and the one-line text of a message.
 
 #include <gtest/gtest.h>
+#include "../common/testhelpers.h"
 
 #include <QString>
 #include <ostream>
@@ -11,7 +12,6 @@
 #include "grid/msglist.h"
 
 // Readable QString values in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

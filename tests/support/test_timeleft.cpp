@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
+#include "../common/testhelpers.h"
 
 #include <ostream>
 
 #include "support/timeleft.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

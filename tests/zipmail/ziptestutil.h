@@ -4,6 +4,7 @@
 // implementation independent of the one that wrote them) or with libzip.
 
 #include <gtest/gtest.h>
+#include "../common/testhelpers.h"
 #include <zip.h>
 
 #include <QByteArray>
@@ -19,19 +20,7 @@
 #include "support/userprompt.h"
 #include "zipmail/zipdll.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-// Records every message with its kind and answers OK.
-class TRecordingPrompt : public IUserPrompt {
-public:
-  QStringList Messages;
-  std::vector<TMsgDlgType> Kinds;
-  TModalResult MessageDialog(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons, TMsgDlgBtn) override {
-    Messages.append(Msg);
-    Kinds.push_back(DlgType);
-    return mrOk;
-  }
-};
 
 // Text that compresses well, different for every Seed.
 inline QByteArray textData(int Size, int Seed) {

@@ -452,36 +452,7 @@ void TXMLSerializer::readList(void* addr, const TTypeInfo* type, TXNode node, co
   const bool nodeIsElement = !node.IsNull() && !node.IsAttribute();
 
   if (mode == xlList) {
-    if (!nodeIsElement) return;
-    int count = 0;
-    pugi::xml_node child = node.Elem.first_child();
-    while (child) {
-      pugi::xml_node next = child.next_sibling();
-      if (child.type() == pugi::node_element && (singleName.isEmpty() || sameAsciiName(child.name(), singleName))) {
-        void* item = nullptr;
-        const TTypeInfo* itemType = nullptr;
-        if (handler) {
-          TPersistentObject* o = handler->AddItem(TXNode(child), *this);
-          item = o;
-          itemType = o ? o->ClassType() : nullptr;
-        } else if (type->Kind == tkArray) {
-          item = static_cast<char*>(addr) + std::size_t(count) * type->ElemSize;
-          itemType = type->ElemType();
-        } else {
-          type->DynResize(addr, std::size_t(count) + 1);
-          item = type->DynElement(addr, std::size_t(count));
-          itemType = type->ElemType();
-        }
-        if (item) readValue(item, itemType, TXNode(child), &itemDesc);
-        ++count;
-        if (FReleaseReadItems) {
-          pugi::xml_node listNode = node.Elem;
-          listNode.remove_child(child);
-        }
-        if (limit > 0 && count >= limit) break;
-      }
-      child = next;
-    }
+    if (nodeIsElement) readListItems(addr, type, handler, node.Elem, singleName, limit, itemDesc);
     return;
   }
 
@@ -504,6 +475,38 @@ void TXMLSerializer::readList(void* addr, const TTypeInfo* type, TXNode node, co
       const TXMLPersistAttribute named(formatName(names.size() == 1 ? names[0] : names[i], i), desc.Format());
       readValue(item, itemType, node, &named);
     }
+  }
+}
+
+// Reads the element children of ANode (those named ASingleName when given) as
+// new list items, in document order, up to ALimit when it is above 0.
+void TXMLSerializer::readListItems(void* addr, const TTypeInfo* type, IXMLListHandler* handler, pugi::xml_node ANode,
+                                   const QByteArray& ASingleName, int ALimit, const TXMLPersistAttribute& AItemDesc) {
+  int count = 0;
+  pugi::xml_node child = ANode.first_child();
+  while (child) {
+    pugi::xml_node next = child.next_sibling();
+    if (child.type() == pugi::node_element && (ASingleName.isEmpty() || sameAsciiName(child.name(), ASingleName))) {
+      void* item = nullptr;
+      const TTypeInfo* itemType = nullptr;
+      if (handler) {
+        TPersistentObject* o = handler->AddItem(TXNode(child), *this);
+        item = o;
+        itemType = o ? o->ClassType() : nullptr;
+      } else if (type->Kind == tkArray) {
+        item = static_cast<char*>(addr) + std::size_t(count) * type->ElemSize;
+        itemType = type->ElemType();
+      } else {
+        type->DynResize(addr, std::size_t(count) + 1);
+        item = type->DynElement(addr, std::size_t(count));
+        itemType = type->ElemType();
+      }
+      if (item) readValue(item, itemType, TXNode(child), &AItemDesc);
+      ++count;
+      if (FReleaseReadItems) ANode.remove_child(child);
+      if (ALimit > 0 && count >= ALimit) break;
+    }
+    child = next;
   }
 }
 

@@ -114,6 +114,8 @@ private:
   void readMembers(void* owner, const TTypeInfo* type, TXNode node);
   void readMember(void* owner, const TMemberInfo& m, TXNode node);
   void readList(void* addr, const TTypeInfo* type, TXNode node, const TXMLPersistAttribute& desc);
+  void readListItems(void* addr, const TTypeInfo* type, IXMLListHandler* handler, pugi::xml_node ANode,
+                     const QByteArray& ASingleName, int ALimit, const TXMLPersistAttribute& AItemDesc);
   void readStrings(TStringList& list, TXNode node, TXMLPersistFormat format);
 
   TXMLPersistAttribute rootDescription(const TTypeInfo* type, const QString& APath) const;

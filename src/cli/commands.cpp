@@ -104,12 +104,9 @@ TLanguageStats languageStats(TLanguage& ALanguage, const QString& ACode) {
     TLangItem* item = ALanguage.Item(i);
     if (item->IsComment()) continue;
     ++s.Items;
-    const TCaptionRecord* ref = item->Captions().Find(ReferenceLanguage());
-    const TCaptionRecord* r = item->Captions().Find(ACode);
-    const std::uint32_t refCounter = ref ? ref->Counter : 0;
-    if ((r ? r->Counter : 0) == refCounter) ++s.Confirmed;
+    if (item->PeekCaptionConfirmed(ACode)) ++s.Confirmed;
     else ++s.Unconfirmed;
-    const TItemCaptionState state = r ? r->State : icEmpty;
+    const TItemCaptionState state = item->PeekCaptionState(ACode);
     if (state == icEmpty) ++s.Empty;
     else if (state == icFormatError || state == icLinkTagError) ++s.Invalid;
   }

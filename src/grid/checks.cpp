@@ -57,18 +57,6 @@ int lineCount(const QString& AText) {
   return breaks + 1 - (endsWithBreak ? 1 : 0);
 }
 
-TItemCaptionState stateIn(const TLangItem& AItem, const QString& ALng) {
-  const TCaptionRecord* r = AItem.Captions().Find(ALng);
-  return r ? r->State : icEmpty;
-}
-
-bool confirmedIn(const TLangItem& AItem, const QString& ALng) {
-  if (AItem.IsComment()) return true;
-  const TCaptionRecord* ref = AItem.Captions().Find(ReferenceLanguage());
-  const TCaptionRecord* r = AItem.Captions().Find(ALng);
-  return (r ? r->Counter : 0u) == (ref ? ref->Counter : 0u);
-}
-
 // ---- findings
 
 const QString kLocateSuffix = QStringLiteral("\rDouble click this line to locate.");
@@ -139,7 +127,7 @@ public:
     const QString lng = FGrid->ColumnToLanguage(ACol);
     const TCaptionCheck* finding = nullptr;
     try {
-      TCellFacts facts{AItem, AItem->PeekCaption(lng, true), stateIn(*AItem, lng), ACol, &ARefLines};
+      TCellFacts facts{AItem, AItem->PeekCaption(lng, true), AItem->PeekCaptionState(lng), ACol, &ARefLines};
       for (const TCaptionCheck& check : kCaptionChecks) {
         if (check.Applies(facts)) {
           finding = &check;
@@ -251,7 +239,7 @@ int TStringGridLng::CountUnconfirmed(int AColumn, int& FirstRow) const {
   int count = 0;
   for (int r = 1; r < RowCount(); ++r) {
     const TLangItem* item = RowItem(r);
-    if (!item || item->IsComment() || confirmedIn(*item, lng)) continue;
+    if (!item || item->IsComment() || item->PeekCaptionConfirmed(lng)) continue;
     if (FirstRow < 0) FirstRow = r;
     ++count;
   }

@@ -134,9 +134,7 @@ bool TStringGridLng::FindNextToConfirm() {
     for (int row = col == FCol ? FRow + 1 : 1; row < RowCount(); ++row) {
       TLangItem* item = RowItem(row);
       if (!item || item->IsComment()) continue;
-      const TCaptionRecord* ref = item->Captions().Find(ReferenceLanguage());
-      const TCaptionRecord* r = item->Captions().Find(code);
-      if ((r ? r->Counter : 0u) != (ref ? ref->Counter : 0u)) {
+      if (!item->PeekCaptionConfirmed(code)) {
         SelectCell(col, row);
         return true;
       }

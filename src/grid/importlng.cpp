@@ -1,5 +1,7 @@
 #include "grid/importlng.h"
 
+#include "language/languagefiles.h"
+
 #include <QFileInfo>
 #include <algorithm>
 
@@ -70,20 +72,10 @@ void TImportSession::skip(const QString& AFileName, TImportSkip AReason, const Q
 }
 
 std::unique_ptr<TLanguage> TImportSession::loadSource(const QString& AFileName) {
-  // Checked here so that a missing file is reported to the caller instead of
-  // through a message box of the model's loader.
-  if (!QFileInfo(AFileName).isFile()) {
-    skip(AFileName, isError, QStringLiteral("file not found"));
-    return nullptr;
-  }
   auto source = std::make_unique<TLanguageEx>();
-  try {
-    if (!source->LoadFromFile(AFileName)) {
-      skip(AFileName, isError, source->LoadError());
-      return nullptr;
-    }
-  } catch (const Exception& e) {
-    skip(AFileName, isError, e.Message());
+  QString reason;
+  if (!LoadLanguageQuietly(*source, AFileName, reason)) {
+    skip(AFileName, isError, reason);
     return nullptr;
   }
   if (!source->LoadError().isEmpty())

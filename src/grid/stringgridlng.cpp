@@ -12,23 +12,6 @@
 
 namespace {
 
-// Reads that create no caption record: viewing a file must not change it.
-const TCaptionRecord* recordOf(const TLangItem* item, const QString& code) {
-  return item->Captions().Find(code.isEmpty() ? ReferenceLanguage() : code);
-}
-
-bool confirmedIn(TLangItem* item, const QString& code) {
-  if (item->IsComment()) return true;
-  const TCaptionRecord* ref = recordOf(item, QString());
-  const TCaptionRecord* r = recordOf(item, code);
-  return (r ? r->Counter : 0u) == (ref ? ref->Counter : 0u);
-}
-
-bool validIn(const TLangItem* item, const QString& code) {
-  const TCaptionRecord* r = recordOf(item, code);
-  return r && (r->State == icValid || r->State == icFormatChanged);
-}
-
 // Delphi's Trim: blanks and control characters at both ends.
 QString trimmed(const QString& s) {
   qsizetype b = 0, e = s.size();
@@ -225,7 +208,8 @@ TColor TStringGridLng::CellColor(int ACol, int ARow) const {
   if (item->IsComment()) return FColComment;
   if (ACol == 0) return item->Options().Contains(ioInvalidName) ? FColEmpty : FColItems;
   const QString code = ColumnToLanguage(ACol);
-  bool present = validIn(item, code) && !HeldText(ACol, ARow).isEmpty();
+  const TItemCaptionState state = item->PeekCaptionState(code);
+  bool present = (state == icValid || state == icFormatChanged) && !HeldText(ACol, ARow).isEmpty();
   const bool tag = present && IsReferenceTag(item->PeekCaption(code, false));
   if (tag) {
     try {
@@ -236,7 +220,7 @@ TColor TStringGridLng::CellColor(int ACol, int ARow) const {
   }
   if (!present) return FColEmpty;
   if (code == ReferenceLanguage()) return tag ? FColRefItems : FColMainLng;
-  if (!confirmedIn(item, code)) return FColNotTranslated;
+  if (!item->PeekCaptionConfirmed(code)) return FColNotTranslated;
   if (tag) return FColRefItems;
   return clWindow;
 }

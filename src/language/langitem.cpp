@@ -142,6 +142,18 @@ bool TLangItem::GetCaptionConfirmed(const QString& LngID) {
   return FIsComment || GetCounter(LngID) == RefItem()->Counter;
 }
 
+TItemCaptionState TLangItem::PeekCaptionState(const QString& LngID) const {
+  const TCaptionRecord* r = FCapList.Find(LngID.isEmpty() ? ReferenceLanguage() : LngID);
+  return r ? r->State : icEmpty;
+}
+
+bool TLangItem::PeekCaptionConfirmed(const QString& LngID) const {
+  if (FIsComment) return true;
+  const TCaptionRecord* ref = FCapList.Find(ReferenceLanguage());
+  const TCaptionRecord* r = FCapList.Find(LngID.isEmpty() ? ReferenceLanguage() : LngID);
+  return (r ? r->Counter : 0u) == (ref ? ref->Counter : 0u);
+}
+
 void TLangItem::SetCaptionConfirmed(const QString& LngID, bool Value) {
   const std::uint32_t ref = RefItem()->Counter;
   SetCounter(LngID, Value ? ref : ref - 1u);

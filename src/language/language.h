@@ -120,6 +120,10 @@ public:
   std::uint32_t GetCounter(const QString& LngID);
   void SetCounter(const QString& LngID, std::uint32_t Value);
   bool GetCaptionConfirmed(const QString& LngID);
+  // State and confirmation read without creating a record: a missing caption
+  // is empty, with counter 0.
+  TItemCaptionState PeekCaptionState(const QString& LngID) const;
+  bool PeekCaptionConfirmed(const QString& LngID) const;
   void SetCaptionConfirmed(const QString& LngID, bool Value);
   bool IsConstant() const { return FName.startsWith(QLatin1Char('*')); }
   void Assign(TLangItem& ASource);

@@ -35,19 +35,29 @@ QStringList TLanguageFileSet::ExpandPaths(const QStringList& APaths, bool AFullP
   return files;
 }
 
-bool TLanguageFileSet::loadOne(const QString& APath, std::unique_ptr<TLanguage>& ALanguage, QString& AError) {
-  if (!QFileInfo(APath).isFile()) {
-    AError = QStringLiteral("%1: file not found").arg(APath);
+bool LoadLanguageQuietly(TLanguage& ALanguage, const QString& AFileName, QString& AReason) {
+  // Checked first: the model's loader would report a missing file in a message box.
+  if (!QFileInfo(AFileName).isFile()) {
+    AReason = QStringLiteral("file not found");
     return false;
   }
-  ALanguage = std::make_unique<TLanguage>();
   try {
-    if (!ALanguage->LoadFromFile(APath)) {
-      AError = QStringLiteral("%1: %2").arg(APath, ALanguage->LoadError());
+    if (!ALanguage.LoadFromFile(AFileName)) {
+      AReason = ALanguage.LoadError();
       return false;
     }
   } catch (const Exception& e) {
-    AError = e.Message();
+    AReason = e.Message();
+    return false;
+  }
+  return true;
+}
+
+bool TLanguageFileSet::loadOne(const QString& APath, std::unique_ptr<TLanguage>& ALanguage, QString& AError) {
+  ALanguage = std::make_unique<TLanguage>();
+  QString reason;
+  if (!LoadLanguageQuietly(*ALanguage, APath, reason)) {
+    AError = QStringLiteral("%1: %2").arg(APath, reason);
     return false;
   }
   if (ALanguage->LangCount() == 0) {

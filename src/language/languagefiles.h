@@ -10,6 +10,11 @@
 #include <memory>
 #include <vector>
 
+// Loads AFileName into ALanguage without any message box: false with the
+// reason in AReason ("file not found", the container's text, or the error of
+// opening the file). A file read only in part loads; its LoadError() says why.
+bool LoadLanguageQuietly(TLanguage& ALanguage, const QString& AFileName, QString& AReason);
+
 struct TLoadOptions {
   bool FullPath = false;  // [Autoload] values used as written
   QString General;        // general unit file; empty: general.lng next to the first project or file

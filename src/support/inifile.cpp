@@ -4,8 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <algorithm>
 
 namespace {
 
@@ -45,6 +44,66 @@ QString withoutLineBreaks(QString value) {
   return value;
 }
 
+// Bytes 0x80 to 0x9F of Windows-1252. The five bytes the code page leaves
+// undefined stand for the C1 controls of the same number, as Windows reads
+// them, so every byte has its own character and comes back as itself.
+constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The Windows-1252 byte of c, or -1 when the code page has none.
+int cp1252Byte(QChar c) {
+  const char16_t u = c.unicode();
+  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
+  const auto* found = std::find(std::begin(kCp1252High), std::end(kCp1252High), u);
+  return found == std::end(kCp1252High) ? -1 : 0x80 + int(found - std::begin(kCp1252High));
+}
+
+QString fromCp1252(const QByteArray& bytes) {
+  QString text(bytes.size(), Qt::Uninitialized);
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes.at(i));
+    text[i] = QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b));
+  }
+  return text;
+}
+
+QByteArray toCp1252(const QString& text) {
+  QByteArray bytes(text.size(), Qt::Uninitialized);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const int b = cp1252Byte(text.at(i));
+    bytes[i] = char(b < 0 ? '?' : b);  // not reached: WriteString refuses such characters
+  }
+  return bytes;
+}
+
+// Code units taken as they are, unpaired surrogates too, so they write back unchanged.
+QString fromUtf16(const QByteArray& bytes, bool bigEndian) {
+  QString text(bytes.size() / 2, Qt::Uninitialized);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const auto first = static_cast<unsigned char>(bytes.at(2 * i));
+    const auto second = static_cast<unsigned char>(bytes.at(2 * i + 1));
+    text[i] = QChar(bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first));
+  }
+  return text;
+}
+
+QByteArray toUtf16(const QString& text, bool bigEndian) {
+  QByteArray bytes(2 * text.size(), Qt::Uninitialized);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t u = text.at(i).unicode();
+    bytes[2 * i] = char(bigEndian ? u >> 8 : u & 0xFF);
+    bytes[2 * i + 1] = char(bigEndian ? u & 0xFF : u >> 8);
+  }
+  return bytes;
+}
+
+// Invalid and cut-off sequences do not come back as the same bytes.
+bool isUtf8(const QByteArray& bytes) { return QString::fromUtf8(bytes).toUtf8() == bytes; }
+
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
 QString writeError(const QString& fileName, const QString& reason) {
   return QStringLiteral("Unable to write to %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
 }
@@ -82,6 +141,8 @@ TIniFile::TIniLine TIniFile::parseLine(const QString& Text, const QString& Eol) 
 void TIniFile::clear() {
   FLines.clear();
   FEncoding = ieUtf8;
+  FPrefix.clear();
+  FSuffix.clear();
   FLineEnd = QStringLiteral("\r\n");
 }
 
@@ -103,42 +164,60 @@ bool TIniFile::LoadFromFile(const QString& FileName, QString* errorText) {
 }
 
 void TIniFile::LoadFromBytes(const QByteArray& Data) {
-  QString text;
-  TIniEncoding encoding = ieUtf8;
-  if (Data.startsWith("\xEF\xBB\xBF")) {
-    encoding = ieUtf8Bom;
-    text = QString::fromUtf8(Data.mid(3));
+  clear();
+  QByteArray bom;
+  if (Data.startsWith(kUtf8Bom)) {
+    FEncoding = ieUtf8Bom;
+    bom = kUtf8Bom;
   } else if (Data.startsWith("\xFF\xFE")) {
-    encoding = ieUtf16LE;
-    text = QStringDecoder(QStringDecoder::Utf16LE).decode(Data.mid(2));
+    FEncoding = ieUtf16LE;
+    bom = "\xFF\xFE";
   } else if (Data.startsWith("\xFE\xFF")) {
-    encoding = ieUtf16BE;
-    text = QStringDecoder(QStringDecoder::Utf16BE).decode(Data.mid(2));
+    FEncoding = ieUtf16BE;
+    bom = "\xFE\xFF";
+  }
+  // Tools that add a BOM without looking leave it twice; the repeats belong to
+  // the BOM, not to the first line, so its section header is still found.
+  qsizetype start = 0;
+  while (!bom.isEmpty() && Data.indexOf(bom, start) == start) start += bom.size();
+  FPrefix = Data.left(start);
+  QByteArray body = Data.mid(start);
+  QString text;
+  if (FEncoding == ieUtf16LE || FEncoding == ieUtf16BE) {
+    if (body.size() % 2 != 0) {
+      FSuffix = body.right(1);
+      body.chop(1);
+    }
+    text = fromUtf16(body, FEncoding == ieUtf16BE);
   } else {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    text = utf8.decode(Data);
-    // Not UTF-8: an ANSI file from Windows. Latin-1 maps every byte to one
-    // character and back, so the lines the program leaves alone survive exactly.
-    if (utf8.hasError()) {
-      encoding = ieLatin1;
-      text = QString::fromLatin1(Data);
+    // Not UTF-8: an ANSI file from Windows, BOM or not. Windows-1252 gives
+    // every byte a character of its own, so untouched lines write back exactly.
+    if (isUtf8(body)) {
+      text = QString::fromUtf8(body);
+    } else {
+      FEncoding = ieAnsi;
+      text = fromCp1252(body);
     }
   }
-  LoadFromText(text);
-  FEncoding = encoding;
+  splitLines(text);
 }
 
 void TIniFile::LoadFromText(const QString& Text) {
   clear();
   qsizetype start = 0;
+  while (start < Text.size() && Text.at(start) == QChar(0xFEFF)) {
+    FEncoding = ieUtf8Bom;
+    FPrefix += kUtf8Bom;
+    ++start;
+  }
+  splitLines(Text.mid(start));
+}
+
+void TIniFile::splitLines(const QString& Text) {
   const QChar* data = Text.constData();
   const qsizetype len = Text.size();
-  if (len > 0 && data[0] == QChar(0xFEFF)) {
-    FEncoding = ieUtf8Bom;
-    start = 1;
-  }
   bool eolSeen = false;
-  qsizetype pos = start;
+  qsizetype pos = 0;
   while (pos < len) {
     qsizetype end = pos;
     while (end < len && data[end] != QLatin1Char('\n') && data[end] != QLatin1Char('\r')) ++end;
@@ -200,30 +279,68 @@ void TIniFile::ensureLastLineEnded() {
   if (!FLines.empty() && FLines.back().Eol.isEmpty()) FLines.back().Eol = FLineEnd;
 }
 
-void TIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value) {
+// An ANSI file is read as ANSI while one of its lines is not UTF-8. A line
+// written in it must read back as written without touching the other lines'
+// bytes (rewriting them all as UTF-8 would, and a '?' would lose characters):
+// while another line keeps the file ANSI, the new line goes in Windows-1252 and
+// a character outside it is refused; when the new line was the last one that
+// is not UTF-8 and is not one again in Windows-1252, it goes in UTF-8 and the
+// file is UTF-8 from then on (ASCII lines read the same either way).
+bool TIniFile::makeRoomFor(const QString& NewText, int ChangedLine, QString* errorText) {
+  if (FEncoding != ieAnsi) return true;
+  const auto bad = std::find_if(NewText.begin(), NewText.end(), [](QChar c) { return cp1252Byte(c) < 0; });
+  bool othersUtf8 = true;
+  for (int i = 0; i < int(FLines.size()) && othersUtf8; ++i)
+    othersUtf8 = i == ChangedLine || isUtf8(toCp1252(FLines[i].Text));
+  if (othersUtf8) {
+    if (bad == NewText.end() && !isUtf8(toCp1252(NewText))) return true;
+    FEncoding = FPrefix.isEmpty() ? ieUtf8 : ieUtf8Bom;
+    return true;
+  }
+  if (bad == NewText.end()) return true;
+  const qsizetype at = bad - NewText.begin();
+  const bool pair = bad->isHighSurrogate() && at + 1 < NewText.size() && NewText.at(at + 1).isLowSurrogate();
+  const char32_t code = pair ? QChar::surrogateToUcs4(*bad, NewText.at(at + 1)) : bad->unicode();
+  if (errorText)
+    *errorText = QStringLiteral("the file is ANSI (Windows-1252) and cannot hold the character \"%1\" (U+%2)")
+                     .arg(NewText.mid(at, pair ? 2 : 1), QString::number(code, 16).toUpper().rightJustified(4, u'0'));
+  return false;
+}
+
+bool TIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value, QString* errorText) {
   const QString section = trimBlanks(Section);
   const QString ident = trimBlanks(Ident);
-  if (section.isEmpty() || ident.isEmpty()) return;
+  if (section.isEmpty() || ident.isEmpty()) {
+    if (errorText) *errorText = QStringLiteral("no section or key name given");
+    return false;
+  }
   const QString value = withoutLineBreaks(Value);
   int header = 0;
   int end = 0;
-  if (!findSection(section, &header, &end)) {
+  const bool sectionFound = findSection(section, &header, &end);
+  const int found = sectionFound ? findKey(header, end, ident) : -1;
+  const QString keyLine = ident + QLatin1Char('=') + value;
+  const QString newText = !sectionFound ? QLatin1Char('[') + section + QStringLiteral("]\n") + keyLine
+                          : found >= 0  ? FLines[found].Text.left(FLines[found].ValuePos) + value
+                                        : keyLine;
+  if (!makeRoomFor(newText, found, errorText)) return false;
+  if (!sectionFound) {
     ensureLastLineEnded();
     FLines.push_back(parseLine(QLatin1Char('[') + section + QLatin1Char(']'), FLineEnd));
-    FLines.push_back(parseLine(ident + QLatin1Char('=') + value, FLineEnd));
-    return;
+    FLines.push_back(parseLine(keyLine, FLineEnd));
+    return true;
   }
-  const int found = findKey(header, end, ident);
   if (found >= 0) {
     TIniLine& line = FLines[found];
     line.Text = line.Text.left(line.ValuePos) + value;
-    return;
+    return true;
   }
   // Blank lines at the end of a section separate it from the next one; keep them there.
   int insert = end;
   while (insert - 1 > header && trimBlanks(FLines[insert - 1].Text).isEmpty()) --insert;
   if (FLines[insert - 1].Eol.isEmpty()) FLines[insert - 1].Eol = FLineEnd;
-  FLines.insert(FLines.begin() + insert, parseLine(ident + QLatin1Char('=') + value, FLineEnd));
+  FLines.insert(FLines.begin() + insert, parseLine(keyLine, FLineEnd));
+  return true;
 }
 
 bool TIniFile::DeleteKey(const QString& Section, const QString& Ident) {
@@ -287,14 +404,23 @@ QString TIniFile::ToText() const {
 
 QByteArray TIniFile::ToBytes() const {
   const QString text = ToText();
+  QByteArray body;
   switch (FEncoding) {
-    case ieUtf8: return text.toUtf8();
-    case ieUtf8Bom: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    case ieUtf16LE: return QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(text));
-    case ieUtf16BE: return QByteArray("\xFE\xFF") + QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(text));
-    case ieLatin1: return text.toLatin1();
+    case ieUtf8:
+    case ieUtf8Bom:
+      body = text.toUtf8();
+      break;
+    case ieUtf16LE:
+      body = toUtf16(text, false);
+      break;
+    case ieUtf16BE:
+      body = toUtf16(text, true);
+      break;
+    case ieAnsi:
+      body = toCp1252(text);
+      break;
   }
-  return text.toUtf8();
+  return FPrefix + body + FSuffix;
 }
 
 bool TIniFile::SaveToFile(const QString& FileName, QString* errorText) const {
@@ -342,6 +468,10 @@ bool WriteIniString(const QString& FileName, const QString& Section, const QStri
     if (errorText) *errorText = readError;
     return false;
   }
-  ini.WriteString(Section, Ident, Value);
+  QString reason;
+  if (!ini.WriteString(Section, Ident, Value, &reason)) {
+    if (errorText) *errorText = writeError(FileName, reason);
+    return false;
+  }
   return ini.UpdateFile(errorText);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // INI files read the way Windows profile functions read them and edited in
 // place: everything the program does not change (comments, blank lines, order,
-// unknown keys, line ends, BOM, encoding) is written back byte for byte.
+// unknown keys, line ends, BOMs, encoding, bytes that fit no encoding) is
+// written back byte for byte.
 
 #include <QByteArray>
 #include <QList>
@@ -22,7 +23,7 @@ public:
     ieUtf8Bom,  // UTF-8 starting with EF BB BF
     ieUtf16LE,  // UTF-16 little endian with BOM, as Windows writes "Unicode" INI files
     ieUtf16BE,  // UTF-16 big endian with BOM
-    ieLatin1    // bytes that are not UTF-8 (an ANSI file): kept byte for byte
+    ieAnsi      // bytes that are not UTF-8 (an ANSI file, even after a UTF-8 BOM): Windows-1252
   };
 
   TIniFile() = default;
@@ -33,6 +34,7 @@ public:
   // Takes Text as the whole INI text; the file name stays as it was.
   void LoadFromText(const QString& Text);
   // Takes the bytes of a file: detects BOM, UTF-8 or ANSI and the line-end style.
+  // Every byte is kept: ToBytes gives Data back until the text is changed.
   void LoadFromBytes(const QByteArray& Data);
 
   const QString& FileName() const { return FFileName; }
@@ -48,8 +50,10 @@ public:
   // Rewrites only the value part of an existing key line; a new key goes to
   // the end of its section (before the section's trailing blank lines), a new
   // section to the end of the text. Line breaks in Value become blanks, since
-  // an INI value cannot hold them. Empty Section or Ident: nothing happens.
-  void WriteString(const QString& Section, const QString& Ident, const QString& Value);
+  // an INI value cannot hold them. False with the reason, and the text as it
+  // was, for an empty Section or Ident or a character the file's encoding
+  // cannot hold (see makeRoomFor).
+  bool WriteString(const QString& Section, const QString& Ident, const QString& Value, QString* errorText = nullptr);
   // Removes every line of Ident in the section; true when one was removed.
   bool DeleteKey(const QString& Section, const QString& Ident);
 
@@ -64,7 +68,8 @@ public:
 
   // The text with its line ends, without BOM.
   QString ToText() const;
-  // The file content: BOM (when the file had one) and text in the file's encoding.
+  // The file content: the BOMs the file started with, the text in the file's
+  // encoding and a last odd byte of a UTF-16 file.
   QByteArray ToBytes() const;
 
   // Writes atomically (QSaveFile): on failure the old file is untouched and
@@ -85,6 +90,8 @@ private:
 
   static TIniLine parseLine(const QString& Text, const QString& Eol);
   void clear();
+  void splitLines(const QString& Text);
+  bool makeRoomFor(const QString& NewText, int ChangedLine, QString* errorText);
   bool findSection(const QString& Section, int* Header, int* End) const;
   int findKey(int Header, int End, const QString& Ident) const;
   QString lineValue(const TIniLine& Line) const;
@@ -93,6 +100,8 @@ private:
   QString FFileName;
   std::vector<TIniLine> FLines;
   TIniEncoding FEncoding = ieUtf8;
+  QByteArray FPrefix;  // the BOM, repeated as often as the file repeats it
+  QByteArray FSuffix;  // the odd last byte of a UTF-16 file
   QString FLineEnd = QStringLiteral("\r\n");
 };
 
@@ -106,6 +115,6 @@ QString ReadIniString(const QString& FileName, const QString& Section, const QSt
                       const QString& Default);
 // Changes one value of the INI file FileName in place, creating the file (CR LF)
 // when it is missing; written atomically. False with errorText when the file
-// cannot be read or written; the old file is then untouched.
+// cannot be read or written or cannot hold the value; the old file is then untouched.
 bool WriteIniString(const QString& FileName, const QString& Section, const QString& Ident,
                     const QString& Value, QString* errorText = nullptr);

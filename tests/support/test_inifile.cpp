@@ -7,6 +7,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -23,6 +24,10 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 
 QByteArray utf16le(const QString& text) {
   return QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(text));
+}
+
+QByteArray utf16be(const QString& text) {
+  return QByteArray("\xFE\xFF") + QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(text));
 }
 
 struct TEditCase {
@@ -81,6 +86,177 @@ TEST(IniFileTest, ChangingOneValueKeepsEveryOtherByte) {
     EXPECT_EQ(readBytes(path), c.Expected);
     EXPECT_EQ(ReadIniString(path, QString::fromUtf8(c.Section), QString::fromUtf8(c.Ident), QString()),
               QString::fromUtf8(c.Value));
+  }
+}
+
+// A file as some tool left it. Writing [Options] Version=2.00 must give
+// Expected: every line the write does not touch keeps its bytes, whatever
+// they are; Reads are values as the program must see them after the write.
+struct TBytesCase {
+  const char* Name;
+  QByteArray Input;
+  QByteArray Expected;
+  std::vector<std::vector<const char*>> Reads;  // section, key, value (UTF-8)
+};
+
+void PrintTo(const TBytesCase& c, std::ostream* os) { *os << c.Name; }
+
+class IniBytesTest : public testing::TestWithParam<TBytesCase> {};
+
+TEST_P(IniBytesTest, WriteKeepsUntouchedLinesAndReadsTheirText) {
+  const TBytesCase& c = GetParam();
+  TIniFile unchanged;
+  unchanged.LoadFromBytes(c.Input);
+  EXPECT_EQ(unchanged.ToBytes(), c.Input);
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("hostile.tradux"));
+  writeBytes(path, c.Input);
+  QString error;
+  ASSERT_TRUE(
+      WriteIniString(path, QStringLiteral("Options"), QStringLiteral("Version"), QStringLiteral("2.00"), &error))
+      << error.toStdString();
+  EXPECT_EQ(readBytes(path), c.Expected);
+  EXPECT_EQ(ReadIniString(path, QStringLiteral("options"), QStringLiteral("version"), QString()),
+            QStringLiteral("2.00"));
+  for (const auto& read : c.Reads) {
+    SCOPED_TRACE(std::string(read[0]) + "/" + read[1]);
+    EXPECT_EQ(ReadIniString(path, QString::fromUtf8(read[0]), QString::fromUtf8(read[1]), QStringLiteral("<none>")),
+              QString::fromUtf8(read[2]));
+  }
+}
+
+QByteArray everyHighByte() {
+  QByteArray bytes;
+  for (int b = 0x80; b <= 0xFF; ++b) bytes += char(b);
+  return bytes;
+}
+
+// A UTF-16 comment holding a lone high surrogate: not text, but it must stay.
+QByteArray utf16leLoneSurrogate(const QString& before, const QString& after) {
+  return utf16le(before) + QByteArray("\x00\xD8", 2) + utf16le(after).mid(2);
+}
+
+const TBytesCase kHostileFiles[] = {
+    {"AnsiFileEndingInsideAUtf8Sequence",
+     "[Options]\r\nVersion=1\r\n[Project]\r\nProjectName=caf\xE9",
+     "[Options]\r\nVersion=2.00\r\n[Project]\r\nProjectName=caf\xE9",
+     {{"Project", "ProjectName", "café"}}},
+    {"Utf8BomBeforeAnsiBytes",
+     "\xEF\xBB\xBF[Project]\r\nProjectName=Men\xFC \x80 5\r\n[Options]\r\nVersion=1\r\n",
+     "\xEF\xBB\xBF[Project]\r\nProjectName=Men\xFC \x80 5\r\n[Options]\r\nVersion=2.00\r\n",
+     {{"Project", "ProjectName", "Menü € 5"}}},
+    {"DoubledBom",
+     "\xEF\xBB\xBF\xEF\xBB\xBF[Options]\r\nVersion=1\r\nTitle=\xC3\xA9t\xC3\xA9\r\n",
+     "\xEF\xBB\xBF\xEF\xBB\xBF[Options]\r\nVersion=2.00\r\nTitle=\xC3\xA9t\xC3\xA9\r\n",
+     {{"Options", "Title", "été"}}},
+    {"OddLengthUtf16LE",
+     utf16le("[Options]\r\nVersion=1\r\nK=\u00e4") + "x",
+     utf16le("[Options]\r\nVersion=2.00\r\nK=\u00e4") + "x",
+     {{"Options", "K", "ä"}}},
+    {"OddLengthUtf16BENewSectionBeforeTheOddByte",
+     utf16be("[Project]\r\nProjectName=\u00e4\r\n") + QByteArray(1, '\0'),
+     utf16be("[Project]\r\nProjectName=\u00e4\r\n[Options]\r\nVersion=2.00\r\n") + QByteArray(1, '\0'),
+     {{"Project", "ProjectName", "ä"}}},
+    {"Utf16LoneSurrogate",
+     utf16leLoneSurrogate("; broken ", "\r\n[Options]\r\nVersion=1\r\n"),
+     utf16leLoneSurrogate("; broken ", "\r\n[Options]\r\nVersion=2.00\r\n"),
+     {}},
+    {"AnsiEveryHighByte",
+     "; " + everyHighByte() +
+         "\r\n[Project]\r\nProjectName=\x93"
+         "Caf\xE9\x94 \x80\x81\r\n[Options]\r\nVersion=1\r\n",
+     "; " + everyHighByte() +
+         "\r\n[Project]\r\nProjectName=\x93"
+         "Caf\xE9\x94 \x80\x81\r\n[Options]\r\nVersion=2.00\r\n",
+     {{"Project", "ProjectName", "“Café” €\u0081"}}},
+    {"AnsiKeyName",
+     "[Optionen]\r\nGr\xF6\xDF"
+     "e=10",
+     "[Optionen]\r\nGr\xF6\xDF"
+     "e=10\r\n[Options]\r\nVersion=2.00\r\n",
+     {{"Optionen", "Größe", "10"}}},
+};
+INSTANTIATE_TEST_SUITE_P(Hostile, IniBytesTest, testing::ValuesIn(kHostileFiles),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+const TBytesCase kPlainFiles[] = {
+    {"MixedLineEnds",
+     "[Project]\r\nProjectName=P\n[Options]\rVersion=1\r\nX=1\n\r\nY=2",
+     "[Project]\r\nProjectName=P\n[Options]\rVersion=2.00\r\nX=1\n\r\nY=2",
+     {{"Options", "X", "1"}, {"Options", "Y", "2"}}},
+    {"CrOnlyNewSection",
+     "[Project]\rProjectName=P\r",
+     "[Project]\rProjectName=P\r[Options]\rVersion=2.00\r",
+     {{"Project", "ProjectName", "P"}}},
+    {"LfNoFinalLineEnd",
+     "[Options]\nVersion=1\n[Project]\nProjectName=Caf\xC3\xA9",
+     "[Options]\nVersion=2.00\n[Project]\nProjectName=Caf\xC3\xA9",
+     {{"Project", "ProjectName", "Café"}}},
+    {"Utf16LEWithBom",
+     utf16le("; \U0001F600\r\n[Options]\r\nVersion=1\n[Project]\r\nProjectName=\u00dc \u20ac\r\n"),
+     utf16le("; \U0001F600\r\n[Options]\r\nVersion=2.00\n[Project]\r\nProjectName=\u00dc \u20ac\r\n"),
+     {{"Project", "ProjectName", "Ü €"}}},
+    {"Utf16BEWithBom",
+     utf16be("[Project]\r\nProjectName=\u041f\u0440\u043e\u0435\u043a\u0442\r\n"),
+     utf16be("[Project]\r\nProjectName=\u041f\u0440\u043e\u0435\u043a\u0442\r\n[Options]\r\nVersion=2.00\r\n"),
+     {{"Project", "ProjectName", "Проект"}}},
+    {"EmptyFile", "", "[Options]\r\nVersion=2.00\r\n", {}},
+    {"OnlyUtf8Bom", "\xEF\xBB\xBF", "\xEF\xBB\xBF[Options]\r\nVersion=2.00\r\n", {}},
+    {"OnlyUtf16Bom", "\xFF\xFE", utf16le("[Options]\r\nVersion=2.00\r\n"), {}},
+};
+INSTANTIATE_TEST_SUITE_P(Plain, IniBytesTest, testing::ValuesIn(kPlainFiles),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// An ANSI file takes characters of Windows-1252 in its own bytes while another
+// line keeps it ANSI; others fail, naming the file and the character, and the
+// file stays as it was. A line that was the file's last non-UTF-8 one is
+// written as UTF-8 when it would otherwise read back as other characters.
+TEST(IniFileTest, AnsiFileTakesOnlyWhatItCanHold) {
+  const QByteArray ansi = "[Project]\r\nProjectName=Caf\xE9\r\n[Options]\r\nVersion=1\r\n";
+  const struct {
+    const char* Name;
+    QByteArray Input;
+    const char* Section;
+    const char* Ident;
+    const char* Value;
+    QByteArray Expected;  // equal to Input: refused
+    const char* Refused;  // part of the message when refused
+  } cases[] = {
+      {"code page characters in code page bytes", ansi, "Options", "Version", "\u20ac\u2019 \u00e9",
+       "[Project]\r\nProjectName=Caf\xE9\r\n[Options]\r\nVersion=\x80\x92 \xE9\r\n", nullptr},
+      {"other character beside ANSI lines", ansi, "Options", "Version", "\u0141\u00f3d\u017a", ansi, "U+0141"},
+      {"new key beside ANSI lines", ansi, "Test", "EXE", "\U0001F600.exe", ansi, "U+1F600"},
+      {"only ANSI line rewritten", ansi, "Project", "ProjectName", "\u0141\u00f3d\u017a",
+       "[Project]\r\nProjectName=\xC5\x81\xC3\xB3"
+       "d\xC5\xBA\r\n[Options]\r\nVersion=1\r\n",
+       nullptr},
+      {"code page bytes that would read as UTF-8", "[Project]\r\nProjectName=Caf\xE9\r\n", "Project", "ProjectName",
+       "\u00c3\u00a9", "[Project]\r\nProjectName=\xC3\x83\xC2\xA9\r\n", nullptr},
+      {"code page bytes that keep the file ANSI", "[Project]\r\nProjectName=Caf\xE9\r\n", "Project", "ProjectName",
+       "Th\u00e9", "[Project]\r\nProjectName=Th\xE9\r\n", nullptr},
+      {"BOM kept when the file turns UTF-8", "\xEF\xBB\xBF[Project]\r\nProjectName=Caf\xE9\r\n", "Project",
+       "ProjectName", "\u0141", "\xEF\xBB\xBF[Project]\r\nProjectName=\xC5\x81\r\n", nullptr},
+  };
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("ansi.tradux"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    writeBytes(path, c.Input);
+    const QString section = QString::fromUtf8(c.Section);
+    const QString ident = QString::fromUtf8(c.Ident);
+    const QString value = QString::fromUtf8(c.Value);
+    QString error;
+    EXPECT_EQ(WriteIniString(path, section, ident, value, &error), c.Refused == nullptr);
+    EXPECT_EQ(readBytes(path), c.Expected);
+    if (c.Refused) {
+      EXPECT_TRUE(error.contains(QStringLiteral("ansi.tradux")) && error.contains(QString::fromUtf8(c.Refused)))
+          << error.toStdString();
+    } else {
+      EXPECT_EQ(ReadIniString(path, section, ident, QString()), value);
+    }
   }
 }
 

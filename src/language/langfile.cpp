@@ -8,11 +8,13 @@
 #include "support/apppath.h"
 #include "support/delimitedtext.h"
 #include "support/exceptions.h"
+#include "support/savefile.h"
 #include "support/userprompt.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <exception>
+#include <string>
 
 namespace {
 const QString kContentPath = QStringLiteral("Content/LanguageUnits/LanguageUnit");
@@ -40,25 +42,42 @@ void TLanguage::XMLLoadNotify(TXMLSerializer&, TNodeFunction&, bool&, int Step) 
   }
 }
 
+namespace {
+void fillDocument(TXMLFileDocProp& ADoc, TLanguage* ALanguage) {
+  ADoc.SetFormatOptions(true, QString());
+  ADoc.DocumentProperties().Setup(LanguageFileTitle(), LanguageFileVersion);
+  ADoc.XMLOut(ALanguage, kContentPath);
+}
+}  // namespace
+
 bool TLanguage::SaveToStream(QIODevice* AStream) {
   TXMLFileDocProp doc;
-  doc.SetFormatOptions(true, QString());
-  doc.DocumentProperties().Setup(LanguageFileTitle(), LanguageFileVersion);
-  doc.XMLOut(this, kContentPath);
+  fillDocument(doc, this);
   return doc.SaveToStream(AStream);
 }
 
 bool TLanguage::SaveToFile(const QString& AFileName) {
   FSaveError.clear();
-  QSaveFile file(AFileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
-  if (!SaveToStream(&file) || !file.commit()) {
-    FSaveError = file.errorString().isEmpty() ? QStringLiteral("write error") : file.errorString();
-    file.cancelWriting();
+  std::string text;
+  try {
+    TXMLFileDocProp doc;
+    fillDocument(doc, this);
+    text = doc.SaveToText();
+  } catch (const std::exception& e) {
+    FSaveError = QString::fromLocal8Bit(e.what());
     return false;
   }
-  return true;
+  QString reason;
+  switch (SaveFileAtomically(AFileName, QByteArrayView(text.data(), qsizetype(text.size())), reason)) {
+    case srSaved:
+      return true;
+    case srNotCreated:
+      throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, reason));
+    case srNotWritten:
+      break;
+  }
+  FSaveError = reason;
+  return false;
 }
 
 bool TLanguage::LoadFromStream(QIODevice* AStream) {

@@ -4,6 +4,7 @@
 #include "language/language.h"
 
 #include "language/languagesmanager.h"
+#include "language/refchains.h"
 #include "persist/xmlstream.h"
 #include "support/apppath.h"
 #include "support/delimitedtext.h"
@@ -90,7 +91,14 @@ bool TLanguage::LoadFromStream(QIODevice* AStream) {
   // The file's item elements are released as they are read: a large file
   // gives its parse memory back while the model grows.
   doc.Serializer().SetReleaseReadItems(true);
-  doc.XMLIn(this, kContentPath);
+  FLoading = std::make_unique<TLoadState>();
+  try {
+    doc.XMLIn(this, kContentPath);
+  } catch (...) {
+    FLoading.reset();
+    throw;
+  }
+  FLoading.reset();
   FLoadError = doc.Serializer().Error();
   return true;
 }

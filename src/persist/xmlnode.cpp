@@ -36,7 +36,9 @@ void toUtf8(const QString& s, std::string& out) {
 QString fromUtf8Exact(const char* s, std::size_t n) {
   // Count the UTF-16 units first, so the string gets exactly its size: a
   // decoder that guesses from the byte count wastes up to two thirds of the
-  // memory of every CJK caption.
+  // memory of every CJK caption. Anything but well-formed UTF-8 (overlong
+  // forms, surrogates, code points above U+10FFFF, stray or missing
+  // continuation bytes) goes to Qt's decoder, which makes it U+FFFD.
   const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
   const unsigned char* e = p + n;
   std::size_t units = 0;
@@ -48,6 +50,8 @@ QString fromUtf8Exact(const char* s, std::size_t n) {
   QString out(qsizetype(units), Qt::Uninitialized);
   char16_t* d = reinterpret_cast<char16_t*>(out.data());
   char16_t* const dEnd = d + units;
+  // The smallest code point of each sequence length: below it the form is overlong.
+  static const unsigned kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
   while (p < e) {
     unsigned c = *p;
     std::size_t len = c < 0x80 ? 1 : c < 0xC0 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF8 ? 4 : 0;
@@ -63,6 +67,7 @@ QString fromUtf8Exact(const char* s, std::size_t n) {
       if ((p[k] & 0xC0) != 0x80) return QString::fromUtf8(s, qsizetype(n));
       c = (c << 6) | (p[k] & 0x3F);
     }
+    if (c < kMinimum[len] || (c >= 0xD800 && c < 0xE000)) return QString::fromUtf8(s, qsizetype(n));
     p += len;
     if (c >= 0x10000) {
       if (c > 0x10FFFF || dEnd - d < 2) return QString::fromUtf8(s, qsizetype(n));

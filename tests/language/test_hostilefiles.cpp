@@ -1,0 +1,75 @@
+// Damaged or hostile language files, as a translator may send them back:
+// absurd nesting, malformed UTF-8 and character references the XML text
+// cannot carry. The core refuses them or reads them without losing anything.
+
+#include "testutil.h"
+
+#include <QBuffer>
+
+namespace {
+
+const QString ENU = QStringLiteral("ENU");
+
+class HostileFileTest : public LanguageTest {
+protected:
+  static QByteArray saved(TLanguage& l) {
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(l.SaveToStream(&buf));
+    return buf.data();
+  }
+  static bool load(TLanguage& l, const QByteArray& bytes) {
+    QBuffer buf;
+    buf.setData(bytes);
+    buf.open(QIODevice::ReadOnly);
+    return l.LoadFromStream(&buf);
+  }
+  // The saved text without the lines that change with every save.
+  static QByteArray stable(QByteArray text) {
+    const qsizetype from = text.indexOf("<SaveInfo>");
+    const qsizetype to = text.indexOf("</SaveInfo>");
+    return from < 0 || to < 0 ? text : text.remove(from, to - from);
+  }
+};
+
+// Malformed UTF-8 in a caption and in a language code reads as Qt's decoder
+// reads it; the resaved file loads back to the same model and saves identically.
+TEST_F(HostileFileTest, MalformedUtf8ReadsAsQtDecodesItAndResavesStably) {
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"overlong NUL, 2 bytes", QByteArray("a\xC0\x80z", 4)},
+      {"overlong NUL, 3 bytes", QByteArray("a\xE0\x80\x80z", 5)},
+      {"overlong slash, 4 bytes", QByteArray("a\xF0\x80\x80\xAFz", 6)},
+      {"surrogate", QByteArray("a\xED\xA0\x80z", 5)},
+      {"surrogate pair in CESU form", QByteArray("a\xED\xA0\xBD\xED\xB8\x80z", 8)},
+      {"above U+10FFFF", QByteArray("a\xF4\x90\x80\x80z", 6)},
+      {"lone continuation", QByteArray("a\x80z", 3)},
+      {"truncated", QByteArray("a\xE6\x97z", 4)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray code = QByteArray("X") + c.bytes;
+    QByteArray text = LngText({QStringLiteral("<Item Name=\"A.B\"><Values><Val Lng=\"ENU\" Cap=\"@@\"/>"
+                                              "<Val Lng=\"##\" Cap=\"other\"/></Values></Item>")});
+    text.replace("@@", c.bytes).replace("##", code);
+    TLanguage l;
+    ASSERT_TRUE(load(l, text));
+    EXPECT_EQ(l.LoadError(), QString());
+    const QString expectedCode = QString::fromUtf8(code);
+    EXPECT_EQ(l.Languages(), (QStringList{ENU, expectedCode}));
+    EXPECT_EQ(l.Item(0)->DoGetCaption(ENU), QString::fromUtf8(c.bytes));
+    EXPECT_EQ(l.Item(0)->DoGetCaption(expectedCode), QStringLiteral("other"));
+
+    const QByteArray first = saved(l);
+    TLanguage back;
+    ASSERT_TRUE(load(back, first));
+    EXPECT_EQ(back.LoadError(), QString());
+    EXPECT_EQ(back.Languages(), l.Languages());
+    EXPECT_EQ(back.Item(0)->DoGetCaption(ENU), QString::fromUtf8(c.bytes));
+    EXPECT_EQ(stable(saved(back)), stable(first));
+  }
+}
+
+}  // namespace

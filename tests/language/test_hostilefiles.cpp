@@ -72,4 +72,39 @@ TEST_F(HostileFileTest, MalformedUtf8ReadsAsQtDecodesItAndResavesStably) {
   }
 }
 
+// A reference to U+0000 is not XML: read, it would end the text where it
+// stands and drop the rest. Other references to characters XML 1.0 forbids
+// lose nothing.
+TEST_F(HostileFileTest, CharacterReferencesThatCannotBeCarried) {
+  const QByteArray good = LngText({QStringLiteral("<Item Name=\"A.B\"><Values><Val Lng=\"ENU\" Cap=\"@@\"/></Values></Item>")});
+  for (const char* ref : {"&#0;", "&#x0;", "&#x00000;", "&#0000;"}) {
+    SCOPED_TRACE(ref);
+    TLanguage l;
+    l.Add(QStringLiteral("Keep.Me"), false);
+    EXPECT_FALSE(load(l, QByteArray(good).replace("@@", QByteArray("before") + ref + "after")));
+    EXPECT_EQ(l.LoadError(), QStringLiteral("invalid format"));
+    EXPECT_EQ(l.ItemCount(), 1);
+  }
+  const struct {
+    const char* ref;
+    QString caption;
+  } kept[] = {
+      {"&#1;", QStringLiteral("before\x01" "after")},
+      {"&#x1F;", QStringLiteral("before\x1F" "after")},
+      {"&#xFFFF;", QStringLiteral("before") + QChar(0xFFFF) + QStringLiteral("after")},
+      {"&#10;", QStringLiteral("before\r\nafter")},
+  };
+  for (const auto& k : kept) {
+    SCOPED_TRACE(k.ref);
+    TLanguage l;
+    ASSERT_TRUE(load(l, QByteArray(good).replace("@@", QByteArray("before") + k.ref + "after")));
+    EXPECT_EQ(l.Item(0)->DoGetCaption(ENU), k.caption);
+    const QByteArray first = saved(l);
+    TLanguage back;
+    ASSERT_TRUE(load(back, first));
+    EXPECT_TRUE(back.Item(0)->DoGetCaption(ENU).endsWith(QStringLiteral("after")));
+    EXPECT_EQ(stable(saved(back)), stable(first));
+  }
+}
+
 }  // namespace

@@ -440,6 +440,45 @@ TEST(ContainerLoadTest, FailedLoadLeavesAnEmptyDocument) {
   EXPECT_STREQ(doc.RootNode().name(), "Korvex_XML");
 }
 
+// pugixml writes a referenced character 0 into the text, which then ends
+// there; such a document is refused instead of being read short.
+TEST(ContainerLoadTest, ReferenceToCharacterZeroIsRefused) {
+  const QByteArray head = "<K><DocumentProperties><Title>Korvex Language File</Title><Version>02.00</Version>"
+                          "</DocumentProperties><Content>";
+  auto utf16 = [](const QByteArray& utf8) {
+    const QString text = QString::fromUtf8(utf8);
+    return QByteArray("\xff\xfe", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  };
+  const struct {
+    const char* Name;
+    QByteArray Data;
+    bool Ok;
+  } cases[] = {
+      {"attribute", head + "<V Cap=\"before&#0;after\"/></Content></K>", false},
+      {"text", head + "<V>before&#0;after</V></Content></K>", false},
+      {"hexadecimal", head + "<V Cap=\"a&#x0000;b\"/></Content></K>", false},
+      {"decimal with zeros", head + "<V Cap=\"a&#000;b\"/></Content></K>", false},
+      {"wraps to 0 in 32 bits", head + "<V Cap=\"a&#4294967296;b\"/></Content></K>", false},
+      {"hexadecimal wraps to 0", head + "<V Cap=\"a&#x100000000;b\"/></Content></K>", false},
+      {"UTF-16", utf16(head + "<V Cap=\"a&#0;b\"/></Content></K>"), false},
+      {"escaped ampersand", head + "<V Cap=\"a&amp;#0;b\"/></Content></K>", true},
+      {"not a reference to 0", head + "<V Cap=\"a&#10;&#x30;&#X0;&#;&#x;b\"/></Content></K>", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TXMLFileDocProp doc;
+    EXPECT_EQ(quickLoad(doc, c.Data), c.Ok);
+    if (c.Ok) {
+      QString cap;
+      EXPECT_TRUE(GetNodeText(doc.RootNode(), QStringLiteral("Content/V/@Cap"), cap));
+      EXPECT_TRUE(cap.endsWith(QLatin1Char('b'))) << str(cap);
+    } else {
+      EXPECT_EQ(str(doc.ErrorMessage()), "invalid format");
+      EXPECT_TRUE(doc.ParseError().startsWith(QStringLiteral("Reference to character 0 at offset "))) << str(doc.ParseError());
+    }
+  }
+}
+
 TEST(ContainerLoadTest, CheckShowsItsMessageUnlessSilent) {
   TRecordingPrompt prompt;
   TXMLFileDocProp doc;

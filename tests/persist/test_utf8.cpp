@@ -1,4 +1,6 @@
-// Texts in documents: UTF-8 decoding at the exact size and exactly as Qt decodes.
+// Texts in documents: UTF-8 decoding at the exact size and exactly as Qt
+// decodes, and texts with characters the XML text cannot carry, which must
+// come back from a save and a load with nothing after them lost.
 
 #include "persisttest.h"
 
@@ -84,6 +86,14 @@ TTexts readTexts(const QByteArray& AFile) {
   return texts;
 }
 
+QByteArray saveTexts(const TTexts& ATexts) {
+  TXMLStream doc;
+  TTexts copy = ATexts;
+  doc.Serializer().XMLOutValue(&copy, textsType(), doc.RootNode(), QStringLiteral("Rec"));
+  EXPECT_EQ(str(doc.Serializer().Error()), "");
+  return QByteArray::fromStdString(doc.SaveToText());
+}
+
 TEST(Utf8Exact, DocumentTextsAndAttributesReadAsQtDecodes) {
   for (const auto& c : kUtf8Cases) {
     SCOPED_TRACE(c.Name);
@@ -97,6 +107,57 @@ TEST(Utf8Exact, DocumentTextsAndAttributesReadAsQtDecodes) {
     EXPECT_EQ(texts.Text, expected);
     EXPECT_EQ(texts.Lines.Lines, QStringList{expected});
   }
+}
+
+QString utf16(std::u16string_view s) { return QString(reinterpret_cast<const QChar*>(s.data()), qsizetype(s.size())); }
+
+// Characters XML 1.0 cannot carry are saved as U+FFFD; everything else,
+// markup characters and line ends included, comes back as it was.
+TEST(OddTextTest, SaveLoadSaveKeepsWhatFollowsAndIsStable) {
+  const struct {
+    const char* Name;
+    QString Text;
+    QString Loaded;
+  } cases[] = {
+      {"NUL in the middle", utf16(u"before\0after"sv), utf16(u"before\xFFFD" u"after")},
+      {"NUL only", utf16(u"\0"sv), utf16(u"\xFFFD")},
+      {"C0 controls", utf16(u"a\x01\x08\x0B\x0C\x0E\x1F" u"b"), utf16(u"a\xFFFD\xFFFD\xFFFD\xFFFD\xFFFD\xFFFD" u"b")},
+      {"TAB, LF, CR", utf16(u"a\tb\nc\rd\r\ne\n\rf"), utf16(u"a\tb\nc\rd\r\ne\n\rf")},
+      {"lone high surrogate", utf16(u"a\xD800" u"b"), utf16(u"a\xFFFD" u"b")},
+      {"lone low surrogate", utf16(u"a\xDC00" u"b"), utf16(u"a\xFFFD" u"b")},
+      {"reversed pair", utf16(u"a\xDC00\xD800"), utf16(u"a\xFFFD\xFFFD")},
+      {"high surrogate at the end", utf16(u"a\xDBFF"), utf16(u"a\xFFFD")},
+      {"U+FFFE and U+FFFF", utf16(u"a\xFFFE\xFFFF" u"b"), utf16(u"a\xFFFD\xFFFD" u"b")},
+      {"U+FFFD and U+FFEF stay", utf16(u"a\xFFFD\xFFEF" u"b"), utf16(u"a\xFFFD\xFFEF" u"b")},
+      {"markup", QStringLiteral("& < > \" ' &amp; <![CDATA[x]]> --> ]]>"),
+       QStringLiteral("& < > \" ' &amp; <![CDATA[x]]> --> ]]>")},
+      {"astral", QStringLiteral("😀 𐍈 𝄞"), QStringLiteral("😀 𐍈 𝄞")},
+      {"white space only", QStringLiteral(" \t "), QStringLiteral(" \t ")},
+      {"line end only", QStringLiteral("\n"), QStringLiteral("\n")},
+      {"leading and trailing spaces", QStringLiteral("  x  "), QStringLiteral("  x  ")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTexts texts;
+    texts.Attr = texts.Text = c.Text;
+    texts.Lines.Lines = QStringList{c.Text, QStringLiteral("next")};
+    const QByteArray first = saveTexts(texts);
+    const TTexts back = readTexts(first);
+    EXPECT_EQ(back.Attr, c.Loaded);
+    EXPECT_EQ(back.Text, c.Loaded);
+    EXPECT_EQ(back.Lines.Lines, (QStringList{c.Loaded, QStringLiteral("next")}));
+    EXPECT_EQ(saveTexts(back), first);
+    EXPECT_EQ(readTexts(first).Attr, back.Attr);
+  }
+}
+
+// Characters XML cannot carry that a loaded document holds (pugixml reads
+// raw controls and decodes references to them) are written as U+FFFD too.
+TEST(OddTextTest, LoadedDocumentIsWrittenWellFormed) {
+  TXMLStream doc;
+  doc.SetFormatOptions(false, QString());
+  ASSERT_TRUE(doc.LoadFrom("<K a=\"x\x01y&#2;z\xEF\xBF\xBEw\">t\x1F&#x1E;u\xEF\xBF\xBF</K>"));
+  EXPECT_EQ(doc.SaveToText(), "<K a=\"x\xEF\xBF\xBDy\xEF\xBF\xBDz\xEF\xBF\xBDw\">t\xEF\xBF\xBD\xEF\xBF\xBDu\xEF\xBF\xBD</K>");
 }
 
 }  // namespace

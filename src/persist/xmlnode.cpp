@@ -400,6 +400,25 @@ void WriteXmlText(pugi::xml_node ANode, std::string& AOut, bool AFormat, const s
   else w.node(ANode, 0);
 }
 
+bool NestingWithin(pugi::xml_node ANode, int ALimit) {
+  if (!ANode) return true;
+  int depth = 0;
+  pugi::xml_node n = ANode;
+  for (;;) {
+    if (pugi::xml_node c = n.first_child()) {
+      if (++depth > ALimit) return false;
+      n = c;
+      continue;
+    }
+    while (n != ANode && !n.next_sibling()) {
+      n = n.parent();
+      --depth;
+    }
+    if (n == ANode) return true;
+    n = n.next_sibling();
+  }
+}
+
 QString NodeMarkup(pugi::xml_node ANode) {
   std::string out;
   WriteXmlText(ANode, out, false, std::string());

@@ -136,6 +136,12 @@ bool TXMLStream::loadBuffer(void* ABuffer, std::size_t ASize) {
     FParseError = QStringLiteral("%1 at offset %2").arg(QString::fromUtf8(r.description())).arg(r.offset);
     return false;
   }
+  // Refused before anything walks or releases the tree recursively; the
+  // document itself is freed page by page.
+  if (!NestingWithin(*doc, kMaxXmlNesting)) {
+    FParseError = QStringLiteral("Elements nested more than %1 levels deep").arg(kMaxXmlNesting);
+    return false;
+  }
   FXMLDoc = std::move(doc);
   FParseError.clear();
   try {

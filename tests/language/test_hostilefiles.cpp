@@ -5,6 +5,7 @@
 #include "testutil.h"
 
 #include <QBuffer>
+#include <QProcess>
 
 namespace {
 
@@ -31,6 +32,54 @@ protected:
     return from < 0 || to < 0 ? text : text.remove(from, to - from);
   }
 };
+
+// 175,000 elements nested inside one item: 1.4 MB that used to overflow the
+// stack when the read item was released.
+QByteArray deeplyNestedFile() {
+  const int depth = 175000;
+  QByteArray nest;
+  nest.reserve(depth * 8);
+  for (int i = 0; i < depth; ++i) nest += "<a>\n";
+  for (int i = 0; i < depth; ++i) nest += "</a>";
+  QByteArray text = LngText({QStringLiteral("<Item Name=\"A.First\"><Values><Val Lng=\"ENU\" Cap=\"x\"/></Values></Item>"),
+                             QStringLiteral("<Item Name=\"A.Deep\"><Values><Val Lng=\"ENU\" Cap=\"y\"/></Values>@@</Item>")});
+  return text.replace("@@", nest);
+}
+
+TEST_F(HostileFileTest, AbsurdNestingIsRefusedAsInvalidFormat) {
+  const QByteArray bytes = deeplyNestedFile();
+  ASSERT_GE(bytes.size(), 1400000);
+  const QString file = writeFile(QStringLiteral("deep.lng"), bytes);
+  TLanguage l;
+  l.Add(QStringLiteral("Keep.Me"), false);
+  EXPECT_FALSE(l.LoadFromFile(file));
+  EXPECT_EQ(l.LoadError(), QStringLiteral("invalid format"));
+  ASSERT_EQ(l.ItemCount(), 1);
+  EXPECT_EQ(l.Item(0)->Name(), QStringLiteral("Keep.Me"));
+
+  // The command-line tool, as its own process: a stack overflow would show as a crash.
+  QProcess p;
+  p.setWorkingDirectory(Dir.path());
+  p.start(QStringLiteral(KORVEX_LNG_BINARY), {QStringLiteral("stats"), file});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 2);
+  const QString err = QString::fromUtf8(p.readAllStandardError());
+  EXPECT_TRUE(err.contains(file) && err.contains(QStringLiteral("invalid format"))) << err.toStdString();
+}
+
+TEST_F(HostileFileTest, NestingOfARealFileDepthIsRead) {
+  // Unknown elements a few dozen levels deep are not the format's, but harmless: they are skipped.
+  QByteArray nest;
+  for (int i = 0; i < 50; ++i) nest += "<a>";
+  for (int i = 0; i < 50; ++i) nest += "</a>";
+  QByteArray text = LngText({QStringLiteral("<Item Name=\"A.Deep\"><Values><Val Lng=\"ENU\" Cap=\"y\"/></Values>@@</Item>"),
+                             QStringLiteral("<Item Name=\"A.After\"><Values><Val Lng=\"ENU\" Cap=\"z\"/></Values></Item>")});
+  TLanguage l;
+  ASSERT_TRUE(load(l, text.replace("@@", nest))) << l.LoadError().toStdString();
+  ASSERT_EQ(l.ItemCount(), 2);
+  EXPECT_EQ(l.Item(1)->DoGetCaption(ENU), QStringLiteral("z"));
+}
 
 // Malformed UTF-8 in a caption and in a language code reads as Qt's decoder
 // reads it; the resaved file loads back to the same model and saves identically.

@@ -41,8 +41,9 @@ QByteArray deeplyNestedFile() {
   nest.reserve(depth * 8);
   for (int i = 0; i < depth; ++i) nest += "<a>\n";
   for (int i = 0; i < depth; ++i) nest += "</a>";
-  QByteArray text = LngText({QStringLiteral("<Item Name=\"A.First\"><Values><Val Lng=\"ENU\" Cap=\"x\"/></Values></Item>"),
-                             QStringLiteral("<Item Name=\"A.Deep\"><Values><Val Lng=\"ENU\" Cap=\"y\"/></Values>@@</Item>")});
+  QByteArray text =
+      LngText({QStringLiteral("<Item Name=\"A.First\"><Values><Val Lng=\"ENU\" Cap=\"x\"/></Values></Item>"),
+               QStringLiteral("<Item Name=\"A.Deep\"><Values><Val Lng=\"ENU\" Cap=\"y\"/></Values>@@</Item>")});
   return text.replace("@@", nest);
 }
 
@@ -73,8 +74,9 @@ TEST_F(HostileFileTest, NestingOfARealFileDepthIsRead) {
   QByteArray nest;
   for (int i = 0; i < 50; ++i) nest += "<a>";
   for (int i = 0; i < 50; ++i) nest += "</a>";
-  QByteArray text = LngText({QStringLiteral("<Item Name=\"A.Deep\"><Values><Val Lng=\"ENU\" Cap=\"y\"/></Values>@@</Item>"),
-                             QStringLiteral("<Item Name=\"A.After\"><Values><Val Lng=\"ENU\" Cap=\"z\"/></Values></Item>")});
+  QByteArray text =
+      LngText({QStringLiteral("<Item Name=\"A.Deep\"><Values><Val Lng=\"ENU\" Cap=\"y\"/></Values>@@</Item>"),
+               QStringLiteral("<Item Name=\"A.After\"><Values><Val Lng=\"ENU\" Cap=\"z\"/></Values></Item>")});
   TLanguage l;
   ASSERT_TRUE(load(l, text.replace("@@", nest))) << l.LoadError().toStdString();
   ASSERT_EQ(l.ItemCount(), 2);
@@ -125,7 +127,8 @@ TEST_F(HostileFileTest, MalformedUtf8ReadsAsQtDecodesItAndResavesStably) {
 // stands and drop the rest. Other references to characters XML 1.0 forbids
 // lose nothing.
 TEST_F(HostileFileTest, CharacterReferencesThatCannotBeCarried) {
-  const QByteArray good = LngText({QStringLiteral("<Item Name=\"A.B\"><Values><Val Lng=\"ENU\" Cap=\"@@\"/></Values></Item>")});
+  const QByteArray good =
+      LngText({QStringLiteral("<Item Name=\"A.B\"><Values><Val Lng=\"ENU\" Cap=\"@@\"/></Values></Item>")});
   for (const char* ref : {"&#0;", "&#x0;", "&#x00000;", "&#0000;"}) {
     SCOPED_TRACE(ref);
     TLanguage l;
@@ -152,6 +155,39 @@ TEST_F(HostileFileTest, CharacterReferencesThatCannotBeCarried) {
     TLanguage back;
     ASSERT_TRUE(load(back, first));
     EXPECT_TRUE(back.Item(0)->DoGetCaption(ENU).endsWith(QStringLiteral("after")));
+    EXPECT_EQ(stable(saved(back)), stable(first));
+  }
+}
+
+// Captions with characters the XML text cannot carry: what follows them is
+// kept, and the file written after loading is the file that was loaded.
+TEST_F(HostileFileTest, OddCaptionsKeepWhatFollowsAndResaveIdentically) {
+  const QChar fffd(0xFFFD);
+  const struct {
+    const char* name;
+    QString caption;
+    QString loaded;
+  } cases[] = {
+      {"NUL", QStringLiteral("before") + QChar(0) + QStringLiteral("after"), QStringLiteral("before") + fffd + "after"},
+      {"C0 control", QStringLiteral("before\x01\x1B" "after"), QStringLiteral("before") + fffd + fffd + "after"},
+      {"lone surrogate", QStringLiteral("before") + QChar(0xD83D) + "after", QStringLiteral("before") + fffd + "after"},
+      {"U+FFFF", QStringLiteral("before") + QChar(0xFFFF) + "after", QStringLiteral("before") + fffd + "after"},
+      {"markup", QStringLiteral("<b a=\"1\">&amp;</b> 'after"), QStringLiteral("<b a=\"1\">&amp;</b> 'after")},
+      {"line ends", QStringLiteral("a\r\nb\tafter"), QStringLiteral("a\r\nb\tafter")},
+      {"astral", QStringLiteral("😀 after"), QStringLiteral("😀 after")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLanguage l;
+    l.Add(QStringLiteral("A.B"), false)->CapItem(ENU)->Caption = c.caption;
+    l.Add(QStringLiteral("A.Next"), false)->CapItem(ENU)->Caption = QStringLiteral("next");
+    const QByteArray first = saved(l);
+    TLanguage back;
+    ASSERT_TRUE(load(back, first));
+    EXPECT_EQ(back.LoadError(), QString());
+    ASSERT_EQ(back.ItemCount(), 2);
+    EXPECT_EQ(back.Item(0)->DoGetCaption(ENU), c.loaded);
+    EXPECT_EQ(back.Item(1)->DoGetCaption(ENU), QStringLiteral("next"));
     EXPECT_EQ(stable(saved(back)), stable(first));
   }
 }

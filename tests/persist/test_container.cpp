@@ -519,7 +519,8 @@ TEST(ContainerLoadTest, ReferenceToCharacterZeroIsRefused) {
       EXPECT_TRUE(cap.endsWith(QLatin1Char('b'))) << str(cap);
     } else {
       EXPECT_EQ(str(doc.ErrorMessage()), "invalid format");
-      EXPECT_TRUE(doc.ParseError().startsWith(QStringLiteral("Reference to character 0 at offset "))) << str(doc.ParseError());
+      EXPECT_TRUE(doc.ParseError().startsWith(QStringLiteral("Reference to character 0 at offset ")))
+          << str(doc.ParseError());
     }
   }
 }

@@ -157,7 +157,8 @@ TEST(OddTextTest, LoadedDocumentIsWrittenWellFormed) {
   TXMLStream doc;
   doc.SetFormatOptions(false, QString());
   ASSERT_TRUE(doc.LoadFrom("<K a=\"x\x01y&#2;z\xEF\xBF\xBEw\">t\x1F&#x1E;u\xEF\xBF\xBF</K>"));
-  EXPECT_EQ(doc.SaveToText(), "<K a=\"x\xEF\xBF\xBDy\xEF\xBF\xBDz\xEF\xBF\xBDw\">t\xEF\xBF\xBD\xEF\xBF\xBDu\xEF\xBF\xBD</K>");
+  EXPECT_EQ(doc.SaveToText(),
+            "<K a=\"x\xEF\xBF\xBDy\xEF\xBF\xBDz\xEF\xBF\xBDw\">t\xEF\xBF\xBD\xEF\xBF\xBDu\xEF\xBF\xBD</K>");
 }
 
 }  // namespace

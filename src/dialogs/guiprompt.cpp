@@ -24,8 +24,7 @@ bool runDialog(TDialog* ADialog, TRead AOnAccept) {
 
 TGuiPrompt::TGuiPrompt(QWidget* AParent) : FParent(AParent) {}
 
-TModalResult TGuiPrompt::MessageDialog(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
-                                       TMsgDlgBtn) {
+TModalResult TGuiPrompt::MessageDialog(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, TMsgDlgBtn) {
   QPointer<QMessageBox> box = CreateMessageDialog(Msg, DlgType, Buttons, FParent);
   box->exec();
   if (!box) return mrCancel;

@@ -23,8 +23,8 @@ public:
                              TMsgDlgBtn DefaultButton) override;
   bool SelectRadio(const QString& Caption, const QString& Prompt, const QStringList& Items, int& Index,
                    const QString& HelpTopic) override;
-  bool SelectCheck(const QString& Caption, const QString& Prompt, const QStringList& Items,
-                   const QString& AllCaption, QList<bool>& Checked, const QString& HelpTopic) override;
+  bool SelectCheck(const QString& Caption, const QString& Prompt, const QStringList& Items, const QString& AllCaption,
+                   QList<bool>& Checked, const QString& HelpTopic) override;
   bool InputText(const QString& Caption, const QString& Prompt, QString& Value, int MaxLength) override;
   QStringList OpenFiles(const QString& Title, const QString& Folder, const QString& Filter, bool Multi) override;
   QString SaveFile(const QString& Title, const QString& InitialPath, const QString& Filter,

@@ -22,13 +22,16 @@ QVariant TMsgListModel::data(const QModelIndex& AIndex, int ARole) const {
   if (!AIndex.isValid() || AIndex.row() >= FList->Count()) return QVariant();
   const TMsgInfo* msg = FList->At(AIndex.row());
   switch (ARole) {
-    case Qt::DisplayRole: return MessageLineText(msg->Msg);
-    case Qt::DecorationRole: return MessageKindIcon(msg->MType);
+    case Qt::DisplayRole:
+      return MessageLineText(msg->Msg);
+    case Qt::DecorationRole:
+      return MessageKindIcon(msg->MType);
     case Qt::ToolTipRole: {
       QString text = msg->Msg;
       return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     }
-    default: return QVariant();
+    default:
+      return QVariant();
   }
 }
 

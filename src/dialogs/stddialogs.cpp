@@ -49,28 +49,44 @@ protected:
 
 QString MessageDialogCaption(TMsgDlgType DlgType) {
   switch (DlgType) {
-    case mtWarning: return slngDefWarning;
-    case mtError: return slngDefError;
-    case mtInformation: return slngDefInformation;
-    case mtConfirmation: return slngDefConfirmation;
-    case mtCustom: break;
+    case mtWarning:
+      return slngDefWarning;
+    case mtError:
+      return slngDefError;
+    case mtInformation:
+      return slngDefInformation;
+    case mtConfirmation:
+      return slngDefConfirmation;
+    case mtCustom:
+      break;
   }
   return ApplicationTitle();
 }
 
 QString MessageButtonText(TMsgDlgBtn Button) {
   switch (Button) {
-    case mbYes: return slngDefYes;
-    case mbNo: return slngDefNo;
-    case mbOK: return slngDefOkCap;
-    case mbCancel: return slngDefCancelCap;
-    case mbAbort: return slngDefAbort;
-    case mbRetry: return slngDefRetry;
-    case mbIgnore: return slngDefIgnore;
-    case mbAll: return slngDefAll;
-    case mbNoToAll: return slngDefNoToAll;
-    case mbYesToAll: return slngDefYesToAll;
-    case mbHelp: return slngDefBtnHelp;
+    case mbYes:
+      return slngDefYes;
+    case mbNo:
+      return slngDefNo;
+    case mbOK:
+      return slngDefOkCap;
+    case mbCancel:
+      return slngDefCancelCap;
+    case mbAbort:
+      return slngDefAbort;
+    case mbRetry:
+      return slngDefRetry;
+    case mbIgnore:
+      return slngDefIgnore;
+    case mbAll:
+      return slngDefAll;
+    case mbNoToAll:
+      return slngDefNoToAll;
+    case mbYesToAll:
+      return slngDefYesToAll;
+    case mbHelp:
+      return slngDefBtnHelp;
   }
   return QString();
 }
@@ -231,7 +247,7 @@ void TSelectCheckDlg::updateAllBox() {
   if (!FAllBox) return;
   int checked = 0;
   for (const QCheckBox* box : FItemBoxes) checked += box->isChecked() ? 1 : 0;
-  FAllBox->setCheckState(checked == 0                  ? Qt::Unchecked
+  FAllBox->setCheckState(checked == 0                   ? Qt::Unchecked
                          : checked == FItemBoxes.size() ? Qt::Checked
                                                         : Qt::PartiallyChecked);
 }

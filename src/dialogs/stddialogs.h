@@ -83,9 +83,8 @@ private:
 class TSelectCheckDlg : public TStdDialog {
   Q_OBJECT
 public:
-  TSelectCheckDlg(const QString& Caption, const QString& Prompt, const QStringList& Items,
-                  const QString& AllCaption, const QList<bool>& Checked, const QString& HelpTopic = QString(),
-                  QWidget* Parent = nullptr);
+  TSelectCheckDlg(const QString& Caption, const QString& Prompt, const QStringList& Items, const QString& AllCaption,
+                  const QList<bool>& Checked, const QString& HelpTopic = QString(), QWidget* Parent = nullptr);
   // One flag per item (the all-box does not count).
   QList<bool> Checked() const;
   // The all-box, or nullptr without an all-caption.

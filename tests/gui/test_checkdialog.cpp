@@ -1,8 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "../common/testhelpers.h"
 #include "dialogs/guiprompt.h"

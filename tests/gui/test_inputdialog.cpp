@@ -1,6 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <QLineEdit>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "../common/testhelpers.h"
 #include "dialogs/guiprompt.h"

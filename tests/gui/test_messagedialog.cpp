@@ -1,7 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "../common/testhelpers.h"
 #include "dialogs/guiprompt.h"
@@ -22,7 +23,7 @@ TEST(MessageDialog, CaptionsAndButtonTextsComeFromTheGeneralUnit) {
     TMsgDlgType Kind;
     TMsgDlgButtons Buttons;
     const char* Caption;
-    QStringList Texts;  // sorted
+    QStringList Texts;    // sorted
     TModalResult Escape;  // mrNone: left to the message box
   } cases[] = {
       {mtWarning, btn(mbOK), "Warning", {"&OK"}, mrOk},
@@ -31,8 +32,11 @@ TEST(MessageDialog, CaptionsAndButtonTextsComeFromTheGeneralUnit) {
       {mtInformation, mbYesNo, "Information", {"No", "Yes"}, mrNo},
       {mtConfirmation, mbYesNoCancel, "Confirm", {"&Cancel", "No", "Yes"}, mrCancel},
       {mtConfirmation, btn(mbAbort) | btn(mbRetry) | btn(mbIgnore), "Confirm", {"Abort", "Ignore", "Retry"}, mrNone},
-      {mtWarning, btn(mbYes) | btn(mbNo) | btn(mbAll) | btn(mbNoToAll) | btn(mbYesToAll) | btn(mbHelp), "Warning",
-       {"&Help", "All", "No", "No to All", "Yes", "Yes to All"}, mrNo},
+      {mtWarning,
+       btn(mbYes) | btn(mbNo) | btn(mbAll) | btn(mbNoToAll) | btn(mbYesToAll) | btn(mbHelp),
+       "Warning",
+       {"&Help", "All", "No", "No to All", "Yes", "Yes to All"},
+       mrNo},
   };
   for (const auto& c : cases) {
     std::unique_ptr<QMessageBox> box(CreateMessageDialog(QStringLiteral("Line 1\rLine 2"), c.Kind, c.Buttons));

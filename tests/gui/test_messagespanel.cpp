@@ -1,9 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "../common/testhelpers.h"
 #include "dialogs/messagespanel.h"

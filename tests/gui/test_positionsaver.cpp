@@ -1,10 +1,11 @@
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "../common/testhelpers.h"
 #include "dialogs/positionsaver.h"
@@ -102,8 +103,8 @@ TEST_F(PositionSaverTest, WithoutSavedValuesTheWindowIsCentredAndOnePixelWider) 
   w.resize(300, 200);
   TPositionSaver(QStringLiteral("Main")).LoadFromRegistry(&w);
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  EXPECT_EQ(w.geometry(), QRect(screen.left() + (screen.width() - 300) / 2,
-                                screen.top() + (screen.height() - 200) / 2, 301, 200));
+  EXPECT_EQ(w.geometry(),
+            QRect(screen.left() + (screen.width() - 300) / 2, screen.top() + (screen.height() - 200) / 2, 301, 200));
 }
 
 TEST_F(PositionSaverTest, UnwritableSettingsWarnOncePerRun) {

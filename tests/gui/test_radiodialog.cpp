@@ -1,7 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "../common/testhelpers.h"
 #include "dialogs/guiprompt.h"
@@ -15,9 +16,7 @@ const QStringList kProjects = {QStringLiteral("All"), QStringLiteral("Demo"), QS
 TEST(SelectRadioDlg, CheckedIndexIsKeptWithinTheButtons) {
   TSelectRadioDlg dialog(QStringLiteral("Project Selection"), QStringLiteral("Please select language project:"),
                          kProjects);
-  const struct {
-    int Set, Get;
-  } cases[] = {{1, 1}, {2, 2}, {3, 2}, {99, 2}, {-1, 0}, {0, 0}};
+  const struct { int Set, Get; } cases[] = {{1, 1}, {2, 2}, {3, 2}, {99, 2}, {-1, 0}, {0, 0}};
   for (const auto& c : cases) {
     dialog.SetCheckedIndex(c.Set);
     EXPECT_EQ(dialog.CheckedIndex(), c.Get) << c.Set;

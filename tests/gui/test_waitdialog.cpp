@@ -1,13 +1,17 @@
+#include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "../common/testhelpers.h"
 #include "dialogs/waitdialog.h"
+#include "zipmail/zipdll.h"
+#include "zipmail/zipresult.h"
 
 namespace {
 
@@ -136,6 +140,52 @@ TEST_F(WaitDialogTest, ReleaseWhileTheQuestionIsOpen) {
   Prompt.DuringMessage = [&] { delete second.data(); };
   second->reject();  // what Escape runs
   EXPECT_TRUE(second.isNull());
+}
+
+struct TZipWatch {
+  TfmWait* Wait = nullptr;
+  QWidget* Main = nullptr;
+  int Calls = 0;
+  bool MainDisabled = false;
+};
+
+// The first wait of the zip run: the user presses Escape in the dialog.
+void escapeOnFirstIdle(void* AData, int) {
+  auto* watch = static_cast<TZipWatch*>(AData);
+  if (watch->Calls++ > 0) return;
+  watch->MainDisabled = watch->Wait->isVisible() && !watch->Main->isEnabled();
+  QTest::keyClick(watch->Wait, Qt::Key_Escape);
+}
+
+// The zip command with the wait dialog as its progress display: Escape and Yes abort the packing.
+TEST_F(WaitDialogTest, EscapeDuringZipAbortsThePacking) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  LoadZipDll();
+  ASSERT_TRUE(ZipDllAvailable(false));
+  QByteArray noise(6000000, Qt::Uninitialized);
+  std::uint32_t x = 17;
+  for (char& c : noise) c = char((x = x * 1664525u + 1013904223u) >> 24);
+  QFile big(dir.filePath(QStringLiteral("big.bin")));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  big.write(noise);
+  big.close();
+
+  QWidget main;
+  main.show();
+  TfmWait wait;
+  SetZipProgress(&wait);
+  Prompt.Answer = mrYes;
+  TZipWatch watch{&wait, &main};
+  const QString zip = dir.filePath(QStringLiteral("LanguageFiles.zip"));
+  EXPECT_EQ(QuickZipFiles(zip, {big.fileName()}, QString(), escapeOnFirstIdle, &watch), xerUserAbort);
+  SetZipProgress(nullptr);
+  EXPECT_TRUE(watch.MainDisabled);
+  EXPECT_EQ(Prompt.Messages, QStringList{kAbortQuestion});
+  EXPECT_TRUE(wait.Cancelled());
+  EXPECT_FALSE(wait.isVisible());
+  EXPECT_TRUE(main.isEnabled());
+  EXPECT_FALSE(QFile::exists(zip));
 }
 
 std::uint32_t gNow = 0;

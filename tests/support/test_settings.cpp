@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include "../common/testhelpers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "../common/testhelpers.h"
 #include "support/settings.h"
 #include "support/version.h"
 
@@ -28,7 +28,9 @@ protected:
     SetApplicationTitle(QString());
   }
   QString companyDir() const { return FDir.path() + QStringLiteral("/Korvex-Labs"); }
-  QString settingsFile() const { return companyDir() + QLatin1Char('/') + ApplicationTitle() + QStringLiteral(".conf"); }
+  QString settingsFile() const {
+    return companyDir() + QLatin1Char('/') + ApplicationTitle() + QStringLiteral(".conf");
+  }
 
   TRecordingPrompt Prompt;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "../common/testhelpers.h"
 
+#include "../common/testhelpers.h"
 #include "support/userprompt.h"
 
 namespace {
@@ -20,15 +20,15 @@ const QStringList kItems = {QStringLiteral("All"), QStringLiteral("Demo"), QStri
 
 TEST_F(PromptRoutingTest, RadioIndexOutsideTheItemsPreselectsTheFirstAndCancelKeepsIt) {
   struct Case {
-    int Index;           // handed in
-    int Preselected;     // what the prompt sees
+    int Index;        // handed in
+    int Preselected;  // what the prompt sees
     std::optional<int> Answer;
     bool Result;
     int IndexAfter;
   };
   const Case cases[] = {
-      {2, 2, 1, true, 1},           {-1, 0, std::nullopt, false, -1}, {3, 0, std::nullopt, false, 3},
-      {7, 0, 2, true, 2},           {1, 1, 9, true, 0},  // an answer beyond the items counts as the first
+      {2, 2, 1, true, 1}, {-1, 0, std::nullopt, false, -1}, {3, 0, std::nullopt, false, 3}, {7, 0, 2, true, 2},
+      {1, 1, 9, true, 0},  // an answer beyond the items counts as the first
   };
   for (const Case& c : cases) {
     Prompt.RadioAnswers = {c.Answer};
@@ -82,9 +82,9 @@ TEST_F(PromptRoutingTest, FileQuestionsTakeQtFiltersAndReturnTheAnswer) {
   EXPECT_EQ(Prompt.Asked[0].Filter, QStringLiteral("Language files (*.lng)"));
   EXPECT_EQ(OpenFileDialog(QStringLiteral("Open"), QString(), QString()), QString());
   EXPECT_FALSE(Prompt.Asked[1].Multi);
-  EXPECT_EQ(SaveFileDialog(QStringLiteral("Save"), QStringLiteral("/b/LanguageFiles.zip"), QString(),
-                           QStringLiteral("zip")),
-            QStringLiteral("/b/z.zip"));
+  EXPECT_EQ(
+      SaveFileDialog(QStringLiteral("Save"), QStringLiteral("/b/LanguageFiles.zip"), QString(), QStringLiteral("zip")),
+      QStringLiteral("/b/z.zip"));
   EXPECT_EQ(Prompt.Asked[2].Kind, QStringLiteral("save"));
   EXPECT_EQ(Prompt.Asked[2].Value, QStringLiteral("/b/LanguageFiles.zip"));
 }

@@ -3,25 +3,25 @@
 // temporary folder and shown in a TLngGridView, and key helpers that deliver
 // keys where a keyboard would (the editor while it is open, else the view).
 
-#include "../common/testhelpers.h"
-#include "grid/view/lnggridview.h"
-#include "grid/view/mlinplaceedit.h"
-#include "language/languagesmanager.h"
-
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../common/testhelpers.h"
+#include "grid/view/lnggridview.h"
+#include "grid/view/mlinplaceedit.h"
+#include "language/languagesmanager.h"
+
 // Rows of the sample file (grid rows; columns: 0 names, 1 ENU, 2 DEU, 3 FRA).
 enum TSampleRow {
-  rowComment = 1,   // ";Main window"
-  rowOpen = 2,      // Form1.Open.Caption: hot keys, all confirmed
-  rowHint = 3,      // Form1.Open.Hint: no hot key, FRA not confirmed
-  rowMulti = 4,     // Form1.Multi.Caption: two-line captions
-  rowLine = 5,      // "-": a separator
-  rowRef = 6,       // Form1.Ref.Caption: a reference item
-  rowSave = 7       // Form1.Save.Caption: DEU empty
+  rowComment = 1,  // ";Main window"
+  rowOpen = 2,     // Form1.Open.Caption: hot keys, all confirmed
+  rowHint = 3,     // Form1.Open.Hint: no hot key, FRA not confirmed
+  rowMulti = 4,    // Form1.Multi.Caption: two-line captions
+  rowLine = 5,     // "-": a separator
+  rowRef = 6,      // Form1.Ref.Caption: a reference item
+  rowSave = 7      // Form1.Save.Caption: DEU empty
 };
 
 inline QByteArray SampleLng() {

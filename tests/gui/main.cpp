@@ -1,8 +1,9 @@
 // The widget tests: one QApplication for the whole program (offscreen
 // platform under CTest, and whenever no display is there), then every GoogleTest.
 
-#include <QApplication>
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&

@@ -1,12 +1,11 @@
 // The grid widget driven by the keyboard: typing translations, the in-place
 // editor's keys, cells that cannot be edited and moving around.
 
-#include "gridviewtest.h"
+#include <QSignalSpy>
 
 #include "grid/view/lnggridmodel.h"
+#include "gridviewtest.h"
 #include "support/exceptions.h"
-
-#include <QSignalSpy>
 
 namespace {
 

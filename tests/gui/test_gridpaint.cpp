@@ -1,15 +1,14 @@
 // What the grid widget paints and how its model reads the grid: cell colours
 // (also under a dark palette), comment bands, hot keys, lazily fitted rows.
 
-#include "gridviewtest.h"
-
-#include "grid/view/lnggriddelegate.h"
-#include "grid/view/lnggridmodel.h"
-
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
+
+#include "grid/view/lnggriddelegate.h"
+#include "grid/view/lnggridmodel.h"
+#include "gridviewtest.h"
 
 namespace {
 
@@ -20,9 +19,7 @@ int luminance(QRgb c) { return (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c)
 class GridPaintTest : public GridViewTest {
 protected:
   QImage paint(TLngGridView& AView) { return AView.viewport()->grab().toImage(); }
-  QRect cell(TLngGridView& AView, int ACol, int ARow) {
-    return AView.visualRect(AView.Model()->index(ARow - 1, ACol));
-  }
+  QRect cell(TLngGridView& AView, int ACol, int ARow) { return AView.visualRect(AView.Model()->index(ARow - 1, ACol)); }
   // The background of a cell: a pixel in its bottom-right margin, where no text is.
   QColor back(const QImage& AImage, const QRect& ACell) {
     return AImage.pixelColor(ACell.right() - 2, ACell.bottom() - 2);
@@ -149,8 +146,10 @@ TEST_F(GridPaintTest, HotKeysOnlyInRowsThatHaveThem) {
 TEST_F(GridPaintTest, BigFileFitsOnlyRowsInView) {
   QStringList items;
   for (int i = 0; i < 20000; ++i)
-    items << QStringLiteral("<Item Name=\"Form.I%1.Caption\"><Values><Val Lng=\"DEU\" Cnt=\"1\" Cap=\"Eins&#13;&#10;Zwei&#13;&#10;Drei\"/>"
-                            "<Val Lng=\"ENU\" Cnt=\"1\" Cap=\"One two&#13;&#10;Three four&#13;&#10;Five six\"/></Values></Item>")
+    items << QStringLiteral(
+                 "<Item Name=\"Form.I%1.Caption\"><Values><Val Lng=\"DEU\" Cnt=\"1\" "
+                 "Cap=\"Eins&#13;&#10;Zwei&#13;&#10;Drei\"/>"
+                 "<Val Lng=\"ENU\" Cnt=\"1\" Cap=\"One two&#13;&#10;Three four&#13;&#10;Five six\"/></Values></Item>")
                  .arg(i);
   TLngGridView view;
   ASSERT_TRUE(view.LoadFromFile(write(QStringLiteral("big.lng"), LngText(items))));

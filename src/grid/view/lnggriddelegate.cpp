@@ -1,12 +1,12 @@
 #include "grid/view/lnggriddelegate.h"
 
-#include "grid/view/lnggridmodel.h"
-#include "grid/view/lnggridview.h"
-#include "grid/view/mlinplaceedit.h"
-
 #include <QEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
+
+#include "grid/view/lnggridmodel.h"
+#include "grid/view/lnggridview.h"
+#include "grid/view/mlinplaceedit.h"
 
 namespace {
 
@@ -37,8 +37,7 @@ TCellColors TLngGridDelegate::CellColors(int ACol, int ARow, bool ASelected) con
   return {back, ContrastTextColor(back)};
 }
 
-void TLngGridDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
-                             const QModelIndex& AIndex) const {
+void TLngGridDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const {
   const TStringGridLng& grid = FView->Grid();
   const int row = AIndex.row() + 1, col = AIndex.column();
   const QRect cell = AOption.rect;

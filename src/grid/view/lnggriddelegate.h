@@ -3,11 +3,11 @@
 // its in-place editor. Everything painted comes from the grid (TStringGridLng):
 // the text (GetCellText), the colour (CellColor), whether "&" marks a hot key.
 
-#include "grid/stringgridlng.h"
-
 #include <QColor>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
+
+#include "grid/stringgridlng.h"
 
 class TLngGridView;
 

@@ -19,9 +19,7 @@ bool TLngGridModel::isCell(const QModelIndex& AIndex) const {
   return AIndex.isValid() && AIndex.model() == this && AIndex.row() < rowCount() && AIndex.column() < columnCount();
 }
 
-int TLngGridModel::rowCount(const QModelIndex& AParent) const {
-  return AParent.isValid() ? 0 : FGrid.RowCount() - 1;
-}
+int TLngGridModel::rowCount(const QModelIndex& AParent) const { return AParent.isValid() ? 0 : FGrid.RowCount() - 1; }
 
 int TLngGridModel::columnCount(const QModelIndex& AParent) const { return AParent.isValid() ? 0 : FGrid.ColCount(); }
 

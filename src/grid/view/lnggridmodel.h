@@ -6,10 +6,10 @@
 // header); model column c is grid column c (0 the item names, then the shown
 // languages). Writing a cell goes through the grid's edit hook (SetEditText).
 
-#include "grid/stringgridlng.h"
-
 #include <QAbstractTableModel>
 #include <QColor>
+
+#include "grid/stringgridlng.h"
 
 class TLngGridModel : public QAbstractTableModel {
   Q_OBJECT

@@ -4,15 +4,15 @@
 
 #include "grid/view/lnggridview.h"
 
-#include "grid/view/lnggriddelegate.h"
-#include "grid/view/lnggridmodel.h"
-
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
 #include <climits>
+
+#include "grid/view/lnggriddelegate.h"
+#include "grid/view/lnggridmodel.h"
 
 namespace {
 
@@ -21,8 +21,7 @@ constexpr int kCellMargins = 5;    // 2 pixels above and below the text, 1 for t
 
 }  // namespace
 
-TLngGridView::TLngGridView(QWidget* AParent)
-    : QTableView(AParent), FGrid(std::make_unique<TStringGridLng>()) {
+TLngGridView::TLngGridView(QWidget* AParent) : QTableView(AParent), FGrid(std::make_unique<TStringGridLng>()) {
   FModel = new TLngGridModel(*FGrid, this);
   FDelegate = new TLngGridDelegate(this);
   setHorizontalHeader(new TLngGridHeader(this));
@@ -91,7 +90,8 @@ void TLngGridView::keyPressEvent(QKeyEvent* AEvent) {
         break;
     }
     const QString text = AEvent->text();
-    if (!text.isEmpty() && text.at(0).isPrint() && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    if (!text.isEmpty() && text.at(0).isPrint() &&
+        !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
       // Typing replaces the cell's text; on a cell that cannot be edited it does nothing.
       StartEditing(true, text);
       AEvent->accept();
@@ -118,7 +118,8 @@ void TLngGridView::mousePressEvent(QMouseEvent* AEvent) {
 
 void TLngGridView::moveCurrent(CursorAction AAction) {
   const QModelIndex next = moveCursor(AAction, Qt::NoModifier);
-  if (next.isValid() && next != currentIndex()) selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
+  if (next.isValid() && next != currentIndex())
+    selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
 }
 
 // ---------------------------------------------------------------- current cell and selection
@@ -206,7 +207,8 @@ bool TLngGridView::StartEditing(bool AReplace, const QString& AText) {
 
 void TLngGridView::editorCreated(TMLInplaceEdit* AEditor, const QModelIndex& AIndex) {
   FEditor = AEditor;
-  if (AIndex.column() != FGrid->Col() || AIndex.row() + 1 != FGrid->Row()) FGrid->SelectCell(AIndex.column(), AIndex.row() + 1);
+  if (AIndex.column() != FGrid->Col() || AIndex.row() + 1 != FGrid->Row())
+    FGrid->SelectCell(AIndex.column(), AIndex.row() + 1);
   FGrid->EditorShown();
   connect(AEditor, &TMLInplaceEdit::leaveRequested, this, &TLngGridView::editorLeave);
 }
@@ -258,9 +260,7 @@ void TLngGridView::CommitEditor() {
 // measuring epoch: the rows in view are measured again at once (they repaint),
 // the others when they come into view. An edited row is measured again.
 
-int TLngGridView::DefaultRowHeight() const {
-  return std::max(kMinRowHeight, fontMetrics().height() + kCellMargins);
-}
+int TLngGridView::DefaultRowHeight() const { return std::max(kMinRowHeight, fontMetrics().height() + kCellMargins); }
 
 void TLngGridView::noteCellHeight(int ARow, int ANeeded) {
   if (ARow < 0 || ARow >= int(FRowFit.size())) return;

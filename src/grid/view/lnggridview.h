@@ -21,14 +21,14 @@
 // up to date. Exceptions of the grid ("Invalid ID!", "ID not unique!",
 // "Data error.", file format errors) pass to the caller with the view intact.
 
-#include "grid/stringgridlng.h"
-#include "grid/view/mlinplaceedit.h"
-
 #include <QPointer>
-#include <functional>
 #include <QTableView>
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include "grid/stringgridlng.h"
+#include "grid/view/mlinplaceedit.h"
 
 class TLngGridModel;
 class TLngGridDelegate;

@@ -2,15 +2,15 @@
 // then brings the model, the current cell, the selection and the row heights
 // up to date in one place.
 
-#include "grid/msglist.h"
-#include "grid/view/lnggridmodel.h"
-#include "grid/view/lnggridview.h"
-
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHash>
 #include <QHeaderView>
 #include <QScrollBar>
+
+#include "grid/msglist.h"
+#include "grid/view/lnggridmodel.h"
+#include "grid/view/lnggridview.h"
 
 struct TLngGridView::TViewState {
   int OldCol = 0, OldRow = 0;

@@ -16,11 +16,11 @@ class TMLInplaceEdit : public QPlainTextEdit {
 public:
   // How editing ends.
   enum TLeave {
-    lvCancel,    // Escape: nothing is written, the text held at opening goes back
-    lvDown,      // commit, then one row down (Enter, Down)
-    lvUp,        // commit, then one row up
-    lvNext,      // commit, then the next cell (Tab)
-    lvPrevious   // commit, then the previous cell (Shift+Tab)
+    lvCancel,   // Escape: nothing is written, the text held at opening goes back
+    lvDown,     // commit, then one row down (Enter, Down)
+    lvUp,       // commit, then one row up
+    lvNext,     // commit, then the next cell (Tab)
+    lvPrevious  // commit, then the previous cell (Shift+Tab)
   };
   Q_ENUM(TLeave)
 

@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 
+#include "grid/msglist.h"
 #include "grid/view/lnggridmodel.h"
 #include "gridviewtest.h"
 #include "support/exceptions.h"
@@ -187,6 +188,17 @@ TEST_F(GridViewTest, KeyboardMovesKeepGridInStep) {
   // Enter on a cell that cannot be edited moves down.
   key(view, Qt::Key_Return);
   EXPECT_EQ(view.Grid().Row(), 2);
+
+  // A cell made current by an operation anchors the next Shift selection.
+  TMsgInfo msg;
+  msg.Obj = &view.Grid();
+  msg.Info1 = rowMulti;
+  msg.Info2 = 3;
+  ASSERT_TRUE(view.Locate(msg));
+  key(view, Qt::Key_Down, Qt::ShiftModifier);
+  const TGridRect located = view.Grid().Selection();
+  EXPECT_EQ(QList<int>({located.Left, located.Top, located.Right, located.Bottom}),
+            QList<int>({3, rowMulti, 3, rowLine}));
 }
 
 TEST_F(GridViewTest, RightButtonMovesOnlyWithOneRowSelected) {

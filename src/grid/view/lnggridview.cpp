@@ -89,6 +89,18 @@ void TLngGridView::keyPressEvent(QKeyEvent* AEvent) {
       default:
         break;
     }
+    if (mods & Qt::ShiftModifier) {
+      static const std::pair<int, CursorAction> moves[] = {
+          {Qt::Key_Up, MoveUp},       {Qt::Key_Down, MoveDown},     {Qt::Key_Left, MoveLeft},
+          {Qt::Key_Right, MoveRight}, {Qt::Key_PageUp, MovePageUp}, {Qt::Key_PageDown, MovePageDown},
+          {Qt::Key_Home, MoveHome},   {Qt::Key_End, MoveEnd}};
+      for (const auto& [key, action] : moves)
+        if (AEvent->key() == key) {
+          extendSelection(moveCursor(action, mods));
+          AEvent->accept();
+          return;
+        }
+    }
     const QString text = AEvent->text();
     if (!text.isEmpty() && text.at(0).isPrint() &&
         !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
@@ -102,6 +114,15 @@ void TLngGridView::keyPressEvent(QKeyEvent* AEvent) {
 }
 
 void TLngGridView::mousePressEvent(QMouseEvent* AEvent) {
+  if (AEvent->button() == Qt::LeftButton && (AEvent->modifiers() & Qt::ShiftModifier)) {
+    const QModelIndex index = indexAt(AEvent->position().toPoint());
+    if (index.isValid()) {
+      CommitEditor();
+      extendSelection(index);
+      AEvent->accept();
+      return;
+    }
+  }
   if (AEvent->button() != Qt::RightButton) {
     QTableView::mousePressEvent(AEvent);
     return;
@@ -124,9 +145,26 @@ void TLngGridView::moveCurrent(CursorAction AAction) {
 
 // ---------------------------------------------------------------- current cell and selection
 
+void TLngGridView::extendSelection(const QModelIndex& AIndex) {
+  if (!AIndex.isValid()) return;
+  const QModelIndex anchor = FAnchor.isValid() ? QModelIndex(FAnchor) : currentIndex();
+  FExtending = true;
+  selectionModel()->setCurrentIndex(AIndex, QItemSelectionModel::NoUpdate);
+  FExtending = false;
+  if (anchor.isValid()) {
+    const QModelIndex topLeft =
+        FModel->index(std::min(anchor.row(), AIndex.row()), std::min(anchor.column(), AIndex.column()));
+    const QModelIndex bottomRight =
+        FModel->index(std::max(anchor.row(), AIndex.row()), std::max(anchor.column(), AIndex.column()));
+    selectionModel()->select(QItemSelection(topLeft, bottomRight), QItemSelectionModel::ClearAndSelect);
+  }
+  scrollTo(AIndex);
+}
+
 void TLngGridView::currentChanged(const QModelIndex& ACurrent, const QModelIndex& APrevious) {
   // The base class commits and closes an editor open on the cell left.
   QTableView::currentChanged(ACurrent, APrevious);
+  if (!FExtending) FAnchor = ACurrent;
   if (FFollowing || !ACurrent.isValid()) return;
   const int oldCol = FGrid->Col(), oldRow = FGrid->Row();
   const int newCol = ACurrent.column(), newRow = ACurrent.row() + 1;

@@ -153,6 +153,8 @@ private:
   void refitRow(int AModelRow);
   void newEpoch();
   void moveCurrent(CursorAction AAction);
+  // Shift with a move key or a click: the range from the anchor to AIndex.
+  void extendSelection(const QModelIndex& AIndex);
 
   // Runs AOp (a grid operation that may change rows or columns) inside a model
   // reset, keeping column widths per language, the current cell and the
@@ -170,6 +172,10 @@ private:
   TLngGridModel* FModel;
   TLngGridDelegate* FDelegate;
   QPointer<TMLInplaceEdit> FEditor;
+  // Where a Shift selection starts: the cell last made current without Shift,
+  // whoever made it current (a key, a click or an operation such as Locate).
+  QPersistentModelIndex FAnchor;
+  bool FExtending = false;
   bool FFollowing = false;  // the view is being set from the grid: do not write back
   bool FPendingEqual = false;
   bool FFitQueued = false;

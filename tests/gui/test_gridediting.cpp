@@ -271,6 +271,21 @@ TEST_F(GridViewTest, EqualColumnsWaitUntilShown) {
   const int w = (view.viewport()->width() - view.columnWidth(0)) / 3;
   EXPECT_EQ(view.columnWidth(1), w);
   EXPECT_EQ(view.columnWidth(3), w);
+
+  // Resized while hidden behind another tab: equal again when shown.
+  view.hide();
+  view.resize(900, 400);
+  EXPECT_EQ(view.columnWidth(1), w);
+  view.show();
+  ASSERT_TRUE(WaitFor([&] { return view.columnWidth(1) != w; }));
+  EXPECT_EQ(view.columnWidth(2), (view.viewport()->width() - view.columnWidth(0)) / 3);
+}
+
+TEST_F(GridViewTest, FirstShowKeepsWidthsSetBeforeIt) {
+  TLngGridView view;
+  open(view);
+  QTest::qWait(20);
+  EXPECT_EQ(view.columnWidth(2), 150);
 }
 
 }  // namespace

@@ -395,13 +395,15 @@ void TLngGridView::MakeEqualColumns() {
 
 void TLngGridView::showEvent(QShowEvent* AEvent) {
   QTableView::showEvent(AEvent);
+  // Resized while hidden (another tab was in front): the columns follow now.
+  if (FHiddenWidth >= 0 && FHiddenWidth != width()) FPendingEqual = true;
+  FHiddenWidth = -1;
   if (FPendingEqual) QMetaObject::invokeMethod(this, &TLngGridView::MakeEqualColumns, Qt::QueuedConnection);
 }
 
-void TLngGridView::resizeEvent(QResizeEvent* AEvent) {
-  QTableView::resizeEvent(AEvent);
-  // Resized while hidden (another tab is in front): equal columns when shown.
-  if (!isVisible()) FPendingEqual = true;
+void TLngGridView::hideEvent(QHideEvent* AEvent) {
+  QTableView::hideEvent(AEvent);
+  FHiddenWidth = width();
 }
 
 void TLngGridView::scrollContentsBy(int ADx, int ADy) {

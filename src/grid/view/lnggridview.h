@@ -108,7 +108,8 @@ public:
   // so that it stays instant on a file of 100,000 items.
   void ColumnFit(int ACol);
   // The language columns share the width beside column 0. While the view is
-  // hidden this waits until it is shown; a resize while hidden asks for it too.
+  // hidden this waits until it is shown; a resize while hidden (after the view
+  // was shown once, e.g. behind another tab) asks for it too.
   // The main window calls it 250 ms after the last resize of its window.
   void MakeEqualColumns();
   // Rows fitted to their texts since the model was last reset (for tests and
@@ -130,7 +131,7 @@ protected:
   void selectionChanged(const QItemSelection& ASelected, const QItemSelection& ADeselected) override;
   void scrollContentsBy(int ADx, int ADy) override;
   void showEvent(QShowEvent* AEvent) override;
-  void resizeEvent(QResizeEvent* AEvent) override;
+  void hideEvent(QHideEvent* AEvent) override;
   void changeEvent(QEvent* AEvent) override;
 
 private:
@@ -178,6 +179,7 @@ private:
   bool FExtending = false;
   bool FFollowing = false;  // the view is being set from the grid: do not write back
   bool FPendingEqual = false;
+  int FHiddenWidth = -1;  // width when last hidden; -1 while shown or never shown
   bool FFitQueued = false;
   unsigned FEpoch = 1;
   std::vector<TRowFit> FRowFit;

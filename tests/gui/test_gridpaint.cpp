@@ -4,6 +4,7 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 
 #include "grid/view/lnggriddelegate.h"
@@ -123,6 +124,31 @@ TEST_F(GridPaintTest, SeparatorCommentIsOneLineAcrossColumns) {
     // The ordinary row above has its grid lines between the columns.
     const QRect above = cell(view, 0, rowMulti);
     EXPECT_NE(image.pixelColor(above.right(), above.top() + 3), image.pixelColor(above.right() - 3, above.top() + 3));
+  }
+}
+
+TEST_F(GridPaintTest, CommentRowShowsItsTextInBoldWithoutSemicolon) {
+  TLngGridView view;
+  open(view);
+  view.SetCurrentCell(2, rowOpen);
+  for (int scroll : {0, 70}) {
+    SCOPED_TRACE(scroll);
+    view.horizontalScrollBar()->setValue(scroll);
+    const QImage image = paint(view);
+    const QRect first = cell(view, 0, rowComment);
+    const QRect band(0, first.top(), view.viewport()->width() / 2, first.height() - 1);
+    // The band as it should look: the comment colour, the text from the left edge.
+    QImage expected(band.size(), image.format());
+    expected.fill(rgb(view.Grid().FColComment));
+    QPainter p(&expected);
+    QFont bold = view.font();
+    bold.setBold(true);
+    p.setFont(bold);
+    p.setPen(Qt::black);
+    p.drawText(QRect(2, 2, 1 << 20, band.height() - 2), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+               QStringLiteral("Main window"));
+    p.end();
+    EXPECT_EQ(image.copy(band), expected);
   }
 }
 

@@ -86,6 +86,22 @@ QString fromUtf8Exact(const char* s, std::size_t n) {
   return d == dEnd ? out : QString::fromUtf8(s, qsizetype(n));
 }
 
+QString documentText(const char* s, std::size_t n) {
+  // Only a byte below 0x20 or an EF lead can start such a character; most
+  // values have neither, and they cost this one pass over their bytes.
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
+  unsigned odd = 0;
+  for (std::size_t i = 0; i < n; ++i) odd |= unsigned(p[i] < 0x20) | unsigned(p[i] == 0xEF);
+  QString text = fromUtf8Exact(s, n);
+  if (!odd) return text;
+  for (QChar& c : text) {
+    const char16_t u = c.unicode();
+    if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xFFFE || u == 0xFFFF)
+      c = QChar(QChar::ReplacementCharacter);
+  }
+  return text;
+}
+
 void TXNode::SetText(std::string_view AText) const {
   // pugixml's strings end at a NUL: it is stored as U+FFFD (see kEscape).
   std::string copy;
@@ -181,19 +197,19 @@ bool GetNodeText(pugi::xml_node ANode, const QString& APath, QString& AText) {
   const TXNode node = prefix.isEmpty() ? TXNode(ANode) : FindNodePath(ANode, prefix, false);
   if (node.IsNull() || name.isEmpty() || !node.IsElement()) return false;
   if (name.startsWith(QLatin1Char('.'))) {
-    AText = QString::fromUtf8(node.Elem.text().get());
+    AText = documentText(node.Elem.text().get());
     return true;
   }
   if (name.startsWith(QLatin1Char('@'))) name.remove(0, 1);
   const QByteArray n = name.toUtf8();
   if (pugi::xml_attribute a = node.Elem.attribute(n.constData())) {
-    AText = QString::fromUtf8(a.value());
+    AText = documentText(a.value());
     return true;
   }
   if (pugi::xml_node c = node.Elem.child(n.constData())) {
     for (pugi::xml_node t = c.first_child(); t; t = t.next_sibling())
       if (t.type() != pugi::node_pcdata && t.type() != pugi::node_cdata) return false;
-    AText = QString::fromUtf8(c.text().get());
+    AText = documentText(c.text().get());
     return true;
   }
   return false;

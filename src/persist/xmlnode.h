@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <pugixml.hpp>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,13 @@ QString NodeMarkup(pugi::xml_node ANode);
 // A QString of exactly the decoded size from UTF-8 (malformed input is
 // decoded as QString::fromUtf8 does).
 QString fromUtf8Exact(const char* s, std::size_t n);
+
+// A text value read from a document: decoded as fromUtf8Exact, and every
+// character XML cannot carry (C0 controls but TAB, LF and CR, U+FFFE, U+FFFF;
+// a file may hold them raw or as references) becomes U+FFFD, as the writer
+// writes it. So a loaded value is exactly what the next save writes.
+QString documentText(const char* s, std::size_t n);
+inline QString documentText(const char* s) { return documentText(s, std::strlen(s)); }
 
 // UTF-8 of a QString into a reusable buffer (no allocation once it is large enough).
 void toUtf8(const QString& s, std::string& out);

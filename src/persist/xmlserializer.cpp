@@ -519,23 +519,23 @@ void TXMLSerializer::readStrings(TStringList& list, TXNode node, TXMLPersistForm
       for (pugi::xml_node c = node.Elem.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         const pugi::xml_attribute va = c.attribute("Value");
-        const QString value = QString::fromUtf8(va ? va.value() : c.text().get());
+        const QString value = documentText(va ? va.value() : c.text().get());
         if (format == xfStrings) {
           list.Lines.append(value);
         } else {
           const pugi::xml_attribute na = c.attribute("Name");
-          list.SetValue(QString::fromUtf8(na ? na.value() : c.name()), value);
+          list.SetValue(documentText(na ? na.value() : c.name()), value);
         }
       }
       break;
     case xfStringsText: {
-      QString text = QString::fromUtf8(node.Text());
+      QString text = documentText(node.Text());
       text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
       if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
       list.Lines = text.isEmpty() && QString::fromUtf8(node.Text()).isEmpty() ? QStringList()
                                                                                : text.split(QLatin1Char('\n'));
       break;
     }
-    default: list.Lines = SplitCommaText(QString::fromUtf8(node.Text())); break;
+    default: list.Lines = SplitCommaText(documentText(node.Text())); break;
   }
 }

@@ -376,7 +376,7 @@ void TextToValue(std::string_view AText, void* AValue, const TTypeInfo* AType, c
       return;
     }
     case tkString:
-      *static_cast<QString*>(AValue) = fromUtf8Exact(AText.data(), AText.size());
+      *static_cast<QString*>(AValue) = documentText(AText.data(), AText.size());
       return;
     case tkChar: {
       const QString s = QString::fromUtf8(AText.data(), qsizetype(AText.size()));
@@ -385,7 +385,7 @@ void TextToValue(std::string_view AText, void* AValue, const TTypeInfo* AType, c
     }
     case tkArray:
     case tkDynArray: {
-      const QStringList values = SplitCommaText(QString::fromUtf8(AText.data(), qsizetype(AText.size())));
+      const QStringList values = SplitCommaText(documentText(AText.data(), AText.size()));
       std::size_t n = std::size_t(AType->ElemCount);
       if (AType->Kind == tkDynArray) {
         AType->DynResize(AValue, std::size_t(values.size()));

@@ -125,7 +125,7 @@ TEST_F(HostileFileTest, MalformedUtf8ReadsAsQtDecodesItAndResavesStably) {
 
 // A reference to U+0000 is not XML: read, it would end the text where it
 // stands and drop the rest. Other references to characters XML 1.0 forbids
-// lose nothing.
+// read as U+FFFD, what the next save writes for them, and lose nothing else.
 TEST_F(HostileFileTest, CharacterReferencesThatCannotBeCarried) {
   const QByteArray good =
       LngText({QStringLiteral("<Item Name=\"A.B\"><Values><Val Lng=\"ENU\" Cap=\"@@\"/></Values></Item>")});
@@ -141,10 +141,11 @@ TEST_F(HostileFileTest, CharacterReferencesThatCannotBeCarried) {
     const char* ref;
     QString caption;
   } kept[] = {
-      {"&#1;", QStringLiteral("before\x01" "after")},
-      {"&#x1F;", QStringLiteral("before\x1F" "after")},
-      {"&#xFFFF;", QStringLiteral("before") + QChar(0xFFFF) + QStringLiteral("after")},
+      {"&#1;", QStringLiteral("before") + QChar(0xFFFD) + QStringLiteral("after")},
+      {"&#x1F;", QStringLiteral("before") + QChar(0xFFFD) + QStringLiteral("after")},
+      {"&#xFFFF;", QStringLiteral("before") + QChar(0xFFFD) + QStringLiteral("after")},
       {"&#10;", QStringLiteral("before\r\nafter")},
+      {"\x01\x1c", QStringLiteral("before") + QChar(0xFFFD) + QChar(0xFFFD) + QStringLiteral("after")},  // raw bytes
   };
   for (const auto& k : kept) {
     SCOPED_TRACE(k.ref);
@@ -154,7 +155,7 @@ TEST_F(HostileFileTest, CharacterReferencesThatCannotBeCarried) {
     const QByteArray first = saved(l);
     TLanguage back;
     ASSERT_TRUE(load(back, first));
-    EXPECT_TRUE(back.Item(0)->DoGetCaption(ENU).endsWith(QStringLiteral("after")));
+    EXPECT_EQ(back.Item(0)->DoGetCaption(ENU), k.caption);
     EXPECT_EQ(stable(saved(back)), stable(first));
   }
 }

@@ -101,7 +101,9 @@ TEST(Utf8Exact, DocumentTextsAndAttributesReadAsQtDecodes) {
     QByteArray file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><K><Rec Cap=\"@@\"><Text>@@</Text>"
                       "<Lines><Item Value=\"@@\"/></Lines></Rec></K>";
     file.replace("@@", bytes);
-    const QString expected = QString::fromUtf8(bytes);
+    // U+FFFE and U+FFFF cannot stand in XML: read, they are U+FFFD as written.
+    QString expected = QString::fromUtf8(bytes);
+    expected.replace(QChar(0xFFFE), QChar(0xFFFD)).replace(QChar(0xFFFF), QChar(0xFFFD));
     const TTexts texts = readTexts(file);
     EXPECT_EQ(texts.Attr, expected);
     EXPECT_EQ(texts.Text, expected);

@@ -1,0 +1,127 @@
+#pragma once
+// The main window: toolbar, menus, the side views of the open files (structure
+// tree, sorted list, favourites), the page control with one tab per language
+// file, the messages panel and the status bar. It assembles the parts; the
+// files, checks and dialogs do the work.
+
+#include "app/actions.h"
+#include "app/structuretree.h"
+#include "support/projectchoice.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+public:
+  explicit TMainForm(QWidget* AParent = nullptr);
+  ~TMainForm() override;
+
+  // ---- start-up (runs queued after the window is first shown)
+  // Chooses the projects and loads their files; true when a file is open.
+  bool SelectProjects();
+  // Loads the files of every project in FProjects.
+  void LoadProjectFiles();
+
+  // ---- pages and files
+  // Page index of the open file with AFileName's short name, or -1.
+  int IndexOfFile(const QString& AFileName) const;
+  void ActivatePage(int AIndex);
+  int PageCount() const;
+  int ActivePage() const;
+  void UpdateTextCount();
+
+  // ---- side views
+  void BuildStructureTree();
+  void SyncFileSelection();
+  void AddFavorite(const QString& AName);
+  void DeleteFavorite(const QString& AName);
+  bool IsFavorite(const QString& AName) const { return FFavorites.IsFavorite(AName); }
+  QTreeWidgetItem* FindTreeNode(QTreeWidgetItem* AParent, const QString& AText) const;
+  QTreeWidgetItem* AdjacentFileNode(QTreeWidgetItem* ANode, bool AForward) const;
+  void UpdateActionStates();
+
+  // ---- state the tests and the commands look at
+  bool MasterMode() const { return FMasterMode; }
+  bool InternalMode() const { return FInternalMode; }
+  bool FullPath() const { return FFullPath; }
+  const QStringList& FileList() const { return FFileList; }
+  const QList<TProjectRec>& Projects() const { return FProjects; }
+  const QString& OpenProjects() const { return FOpenProjects; }
+  TMainActions& Actions() { return FActions; }
+  QTabWidget* PageControl() const { return FPageControl; }
+  QTreeWidget* TVFiles() const { return FTVFiles; }
+  QListWidget* LVFiles() const { return FLVFiles; }
+  QTreeWidget* LVHistory() const { return FLVHistory; }
+  QLabel* StatusPanel(int AIndex) const { return FStatus[AIndex]; }
+  // The caption without the opened projects: product name, " R", release.
+  QString BaseCaption() const;
+
+signals:
+  // Start-up is over: AOk when files are open (the window closes otherwise).
+  void startupFinished(bool AOk);
+
+protected:
+  void showEvent(QShowEvent* AEvent) override;
+  void closeEvent(QCloseEvent* AEvent) override;
+  void resizeEvent(QResizeEvent* AEvent) override;
+
+private:
+  void createSideViews();
+  void createStatusBar();
+  void connectActions();
+  void evaluateSwitches();
+  void StartupMessage();
+  void reorderPagesToTree();
+  void showTreeNodes();
+  void fillTestMenus();
+  void pageChanged(int AIndex);
+  void TVFilesChange();
+  void LVFilesChange(QListWidgetItem* AItem);
+  void LVHistoryChange();
+  void ActPagePrevNextExecute(int AStep);
+  void ActToolsToggleTreeExecute(bool AChecked);
+  void TmrResizeTimer();
+  bool treeShowing() const;
+  // The parts of the enabling rules that the active grid decides.
+  void fillGridState(TActionState& AState) const;
+
+  TMainActions FActions;
+  QSplitter* FMainSplitter = nullptr;  // left panel | page control
+  QSplitter* FVertSplitter = nullptr;  // work area over the messages panel
+  QWidget* FLeftPanel = nullptr;
+  QTabWidget* FLeftPages = nullptr;
+  QTreeWidget* FTVFiles = nullptr;
+  QListWidget* FLVFiles = nullptr;
+  QTreeWidget* FLVHistory = nullptr;
+  QTabWidget* FPageControl = nullptr;
+  QWidget* FMessagesArea = nullptr;
+  QLabel* FStatus[4] = {};
+  QTimer* FTmrResize = nullptr;
+  QSize FLastPageSize;
+
+  bool FFullPath = false, FInternalMode = false, FMasterMode = false;
+  bool FActivated = false;
+  bool FShowing = false;
+  bool FSpreadsheet = false;
+  int FWantAll = 0;
+  int FUpdateCnt = 0;
+  QString FImportFolder;
+  QStringList FFileList;  // short names; entry i belongs to page i
+  QList<TProjectRec> FProjects;
+  QString FOpenProjects;
+  TStructureTree FTree;
+  QHash<const TTreeNode*, QTreeWidgetItem*> FTreeItems;
+  TFavorites FFavorites;
+};

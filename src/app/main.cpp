@@ -9,6 +9,18 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+
+namespace {
+// With KORVEX_READY_FILE set, start-up notes its stages in that file
+// ("loaded <caption>", then "ready"), so that scripts can wait for them.
+void noteStage(const QString& ALine) {
+  const QString name = qEnvironmentVariable("KORVEX_READY_FILE");
+  QFile file(name);
+  if (name.isEmpty() || !file.open(QIODevice::Append | QIODevice::Text)) return;
+  file.write((ALine + QLatin1Char('\n')).toUtf8());
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -28,6 +40,10 @@ int main(int argc, char** argv) {
     form.raise();
     form.activateWindow();
   });
+  QObject::connect(&form, &TMainForm::filesLoaded, &form,
+                   [&form]() { noteStage(QStringLiteral("loaded ") + form.windowTitle()); });
+  QObject::connect(&form, &TMainForm::startupFinished, &form,
+                   [](bool AOk) { noteStage(AOk ? QStringLiteral("ready") : QStringLiteral("failed")); });
   form.showMaximized();
   return QApplication::exec();
 }

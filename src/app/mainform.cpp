@@ -203,6 +203,7 @@ void TMainForm::LoadProjectFiles() {
   fillTestMenus();
   --FUpdateCnt;
   BuildStructureTree();
+  emit filesLoaded();
 }
 
 void TMainForm::fillTestMenus() {

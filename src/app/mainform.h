@@ -69,6 +69,8 @@ public:
   QString BaseCaption() const;
 
 signals:
+  // The project files are loaded (before the language selection of start-up).
+  void filesLoaded();
   // Start-up is over: AOk when files are open (the window closes otherwise).
   void startupFinished(bool AOk);
 

@@ -12,7 +12,6 @@
 #include "zipmail/zipdll.h"
 #include "zipmail/zipresult.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <QJsonArray>
@@ -164,17 +163,34 @@ int cmdExportXlsx(const QStringList& AArgs) {
   return ok ? 0 : 2;
 }
 
+namespace {
+
+// Only language files go into the archive: a project may list any file, and
+// the archive goes to the maker by mail. The others are reported by name.
+QStringList languageFilesOf(const QStringList& AFiles, QStringList& AErrors) {
+  QStringList result;
+  for (const QString& f : AFiles) {
+    TLanguage language;
+    QString reason;
+    if (!LoadLanguageQuietly(language, f, reason))
+      AErrors.append(QStringLiteral("%1: %2").arg(f, reason));
+    else if (language.LangCount() == 0)
+      AErrors.append(QStringLiteral("%1: the file has no language").arg(f));
+    else
+      result.append(QFileInfo(f).absoluteFilePath());
+  }
+  return result;
+}
+
+}  // namespace
+
 int cmdZip(const QStringList& AArgs) {
   TCliOptions o;
   QString error;
   if (!parseOptions(AArgs, {QStringLiteral("-o")}, o, error)) return UsageError(error);
   QStringList errors;
   const QStringList files = TLanguageFileSet::ExpandPaths(o.Paths, o.Load.FullPath, errors);
-  QStringList present;
-  for (const QString& f : files) {
-    if (QFileInfo(f).isFile()) present.append(QFileInfo(f).absoluteFilePath());
-    else errors.append(QStringLiteral("%1: file not found").arg(f));
-  }
+  const QStringList present = languageFilesOf(files, errors);
   for (const QString& e : errors) printErr(e);
   if (present.isEmpty()) return 2;
   LoadZipDll();
@@ -186,14 +202,9 @@ int cmdZip(const QStringList& AArgs) {
                                                          QStringLiteral("/LanguageFiles.zip")
                                                    : o.Output)
                           .absoluteFilePath();
-  // Pack beside the target and replace it only when the archive is complete.
-  const QString partial = out + QStringLiteral(".partial");
-  QFile::remove(partial);
-  const int result = QuickZipFiles(partial, present, QString(), nullptr, nullptr, false);
-  if (result != 0 || (QFile::exists(out) && !QFile::remove(out)) || !QFile::rename(partial, out)) {
-    QFile::remove(partial);
-    printErr(QStringLiteral("%1: %2").arg(out, result != 0 ? GetErrorDescription(result)
-                                                           : QStringLiteral("cannot replace the file")));
+  const int result = ZipFilesReplacing(out, present);
+  if (result != xerSuccess) {
+    printErr(QStringLiteral("%1: %2").arg(out, GetErrorDescription(result)));
     return 2;
   }
   printOut(QStringLiteral("Files added to ") + out);

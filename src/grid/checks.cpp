@@ -6,9 +6,11 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <map>
 
 #include "grid/msglist.h"
 #include "grid/stringgridlng.h"
+#include "language/refchains.h"
 #include "support/userprompt.h"
 
 namespace {
@@ -65,6 +67,9 @@ const QString kUnconfirmed = QStringLiteral(
     "[Info #301: %%s, %%s] %d items detected, which are not translated/confirmed yet. <Ctrl+F3> locates next item.");
 const QString kRecursion = QStringLiteral("[Error #112: %s, %s] Invalid reference recursion: Tag refers onto itself!");
 
+// A reference cycle met while checking a caption.
+struct TCycleFound {};
+
 // What a caption check looks at: the evaluated caption, its state, the column
 // and the row's line count of the evaluated "ENU" caption (0 until needed).
 struct TCellFacts {
@@ -73,6 +78,7 @@ struct TCellFacts {
   TItemCaptionState State;
   int Column;
   int* RefLines;
+  TReferenceChains* Sources;  // the evaluated "ENU" captions
 };
 
 bool referenceUnknown(TCellFacts& f) { return f.Caption.isEmpty() && f.State == icValid; }
@@ -84,7 +90,11 @@ bool linkTagWrong(TCellFacts& f) { return f.State == icLinkTagError; }
 // The first language column is the reference for the others, never compared itself.
 bool lineBreaksDiffer(TCellFacts& f) {
   if (f.State != icValid || f.Column <= 1) return false;
-  if (*f.RefLines <= 0) *f.RefLines = lineCount(f.Item->PeekCaption(QString(), true));
+  if (*f.RefLines <= 0) {
+    QString source;
+    if (!f.Sources->Evaluate(f.Item, source)) throw TCycleFound();
+    *f.RefLines = lineCount(source);
+  }
   return lineCount(f.Caption) != *f.RefLines;
 }
 
@@ -127,7 +137,9 @@ public:
     const QString lng = FGrid->ColumnToLanguage(ACol);
     const TCaptionCheck* finding = nullptr;
     try {
-      TCellFacts facts{AItem, AItem->PeekCaption(lng, true), AItem->PeekCaptionState(lng), ACol, &ARefLines};
+      QString text;
+      if (!chains(lng).Evaluate(AItem, text)) throw TCycleFound();
+      TCellFacts facts{AItem, text, AItem->PeekCaptionState(lng), ACol, &ARefLines, &chains(QString())};
       for (const TCaptionCheck& check : kCaptionChecks) {
         if (check.Applies(facts)) {
           finding = &check;
@@ -145,6 +157,16 @@ public:
   bool result() const { return FResult; }
 
 private:
+  // One evaluation of the reference tags per language: every link of a chain
+  // is followed about once in the whole run, however long the chain.
+  TReferenceChains& chains(const QString& ALng) {
+    const QString code = ALng.isEmpty() ? ReferenceLanguage() : ALng;
+    auto it = FChains.find(code);
+    if (it == FChains.end()) it = FChains.emplace(code, TReferenceChains(code)).first;
+    return it->second;
+  }
+
+  std::map<QString, TReferenceChains> FChains;
   const TStringGridLng* FGrid;
   TMsgList* FList;
   QString FFile;

@@ -5,19 +5,16 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <utility>
 
 #include "grid/stringgridlng.h"
+#include "support/savefile.h"
 
 namespace {
 
@@ -237,25 +234,6 @@ QString validSheetName(const QString& AFileName) {
   return name.isEmpty() ? QStringLiteral("Sheet") : name;
 }
 
-// A new name beside the target, created empty so that no other writer takes it;
-// QFile creates it with the user's usual permissions (unlike QTemporaryFile).
-bool createTempFile(const QString& ATarget, QString& ATempName, QString& AError) {
-  const QFileInfo info(ATarget);
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    const QString tag = QString::number(QRandomGenerator::global()->generate(), 16);
-    ATempName =
-        info.dir().filePath(QLatin1Char('.') + info.fileName() + QLatin1Char('.') + tag + QStringLiteral(".tmp"));
-    QFile file(ATempName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
-    if (!file.exists()) {
-      AError = file.errorString();
-      return false;
-    }
-  }
-  AError = QStringLiteral("no free temporary file name");
-  return false;
-}
-
 // Writes the workbook to AFileName (which exists and is empty) and closes it.
 QString writeWorkbook(const std::vector<TStringGridLng*>& AGrids, const QString& AFileName) {
   const QByteArray path = QFile::encodeName(AFileName);
@@ -308,15 +286,12 @@ bool ExportToXlsx(const std::vector<TStringGridLng*>& AGrids, const QString& AFi
   QString tempName;
   if (grids.empty())
     reason = QStringLiteral("there is no grid to export");
-  else if (createTempFile(AFileName, tempName, reason)) {
+  else if (CreateTempFileBeside(AFileName, tempName, reason)) {
     reason = writeWorkbook(grids, tempName);
-    // Keep the permissions of the file being replaced.
-    if (reason.isEmpty() && QFile::exists(AFileName)) QFile::setPermissions(tempName, QFile::permissions(AFileName));
-    // rename() replaces the target in one step (POSIX), so readers see the old or the new file.
-    if (reason.isEmpty() &&
-        std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(AFileName).constData()) != 0)
-      reason = qt_error_string(errno);
-    if (!reason.isEmpty()) QFile::remove(tempName);
+    if (reason.isEmpty())
+      ReplaceFileWith(tempName, AFileName, reason);
+    else
+      QFile::remove(tempName);
   }
   if (reason.isEmpty()) return true;
   if (AError) *AError = QStringLiteral("Cannot write file \"%1\": %2").arg(QDir::toNativeSeparators(AFileName), reason);

@@ -4,15 +4,18 @@
 #include "language/language.h"
 
 #include "language/languagesmanager.h"
+#include "language/refchains.h"
 #include "persist/xmlstream.h"
 #include "support/apppath.h"
 #include "support/delimitedtext.h"
 #include "support/exceptions.h"
+#include "support/savefile.h"
 #include "support/userprompt.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <exception>
+#include <string>
 
 namespace {
 const QString kContentPath = QStringLiteral("Content/LanguageUnits/LanguageUnit");
@@ -40,25 +43,42 @@ void TLanguage::XMLLoadNotify(TXMLSerializer&, TNodeFunction&, bool&, int Step) 
   }
 }
 
+namespace {
+void fillDocument(TXMLFileDocProp& ADoc, TLanguage* ALanguage) {
+  ADoc.SetFormatOptions(true, QString());
+  ADoc.DocumentProperties().Setup(LanguageFileTitle(), LanguageFileVersion);
+  ADoc.XMLOut(ALanguage, kContentPath);
+}
+}  // namespace
+
 bool TLanguage::SaveToStream(QIODevice* AStream) {
   TXMLFileDocProp doc;
-  doc.SetFormatOptions(true, QString());
-  doc.DocumentProperties().Setup(LanguageFileTitle(), LanguageFileVersion);
-  doc.XMLOut(this, kContentPath);
+  fillDocument(doc, this);
   return doc.SaveToStream(AStream);
 }
 
 bool TLanguage::SaveToFile(const QString& AFileName) {
   FSaveError.clear();
-  QSaveFile file(AFileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
-  if (!SaveToStream(&file) || !file.commit()) {
-    FSaveError = file.errorString().isEmpty() ? QStringLiteral("write error") : file.errorString();
-    file.cancelWriting();
+  std::string text;
+  try {
+    TXMLFileDocProp doc;
+    fillDocument(doc, this);
+    text = doc.SaveToText();
+  } catch (const std::exception& e) {
+    FSaveError = QString::fromLocal8Bit(e.what());
     return false;
   }
-  return true;
+  QString reason;
+  switch (SaveFileAtomically(AFileName, QByteArrayView(text.data(), qsizetype(text.size())), reason)) {
+    case srSaved:
+      return true;
+    case srNotCreated:
+      throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, reason));
+    case srNotWritten:
+      break;
+  }
+  FSaveError = reason;
+  return false;
 }
 
 bool TLanguage::LoadFromStream(QIODevice* AStream) {
@@ -71,7 +91,14 @@ bool TLanguage::LoadFromStream(QIODevice* AStream) {
   // The file's item elements are released as they are read: a large file
   // gives its parse memory back while the model grows.
   doc.Serializer().SetReleaseReadItems(true);
-  doc.XMLIn(this, kContentPath);
+  FLoading = std::make_unique<TLoadState>();
+  try {
+    doc.XMLIn(this, kContentPath);
+  } catch (...) {
+    FLoading.reset();
+    throw;
+  }
+  FLoading.reset();
   FLoadError = doc.Serializer().Error();
   return true;
 }

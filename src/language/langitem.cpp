@@ -1,6 +1,7 @@
 #include "language/language.h"
 
 #include "language/languagesmanager.h"
+#include "language/refchains.h"
 #include "support/delimitedtext.h"
 #include "support/exceptions.h"
 
@@ -52,26 +53,44 @@ inline bool sameCode(const QString& a, const QString& b) {
 }
 }  // namespace
 
+namespace {
+// Above this many codes an item's look-ups go through a hash index.
+constexpr std::size_t kCaptionIndexFrom = 64;
+}  // namespace
+
 TCaptionRecord* TCaptionList::Find(const QString& LngID) const {
+  if (FIndex) return FIndex->value(LngID, nullptr);
   for (const auto& r : FRecords)
     if (sameCode(r->FID, LngID)) return r.get();
   return nullptr;
 }
 
+void TCaptionList::append(std::unique_ptr<TCaptionRecord> ARecord) {
+  FRecords.push_back(std::move(ARecord));
+  if (FIndex) {
+    FIndex->insert(FRecords.back()->FID, FRecords.back().get());
+  } else if (FRecords.size() > kCaptionIndexFrom) {
+    FIndex = std::make_unique<QHash<QString, TCaptionRecord*>>();
+    FIndex->reserve(qsizetype(FRecords.size()) * 2);
+    for (const auto& r : FRecords) FIndex->insert(r->FID, r.get());
+  }
+}
+
 TCaptionRecord* TCaptionList::Value(const QString& LngID) {
   if (TCaptionRecord* r = Find(LngID)) return r;
-  FRecords.push_back(std::make_unique<TCaptionRecord>(LngID));
+  append(std::make_unique<TCaptionRecord>(LngID));
   return FRecords.back().get();
 }
 
 void TCaptionList::Add(std::unique_ptr<TCaptionRecord> ARecord) {
   if (Find(ARecord->FID)) throw EListError(QStringLiteral("Duplicates not allowed"));
-  FRecords.push_back(std::move(ARecord));
+  append(std::move(ARecord));
 }
 
 bool TCaptionList::Remove(const QString& LngID) {
   for (auto it = FRecords.begin(); it != FRecords.end(); ++it)
     if (sameCode((*it)->FID, LngID)) {
+      if (FIndex) FIndex->remove(LngID);
       FRecords.erase(it);
       return true;
     }
@@ -210,43 +229,74 @@ QString TLangItem::GetCaption(const QString& LngID, bool SolveRef) { return reso
 
 QString TLangItem::PeekCaption(const QString& LngID, bool SolveRef) { return resolveCaption(LngID, SolveRef, false); }
 
+const QString& TLangItem::peekText(const QString& LngID) const {
+  static const QString none;
+  const TCaptionRecord* r = FCapList.Find(LngID.isEmpty() ? ReferenceLanguage() : LngID);
+  return r ? r->Caption : none;
+}
+
+bool TLangItem::referenceLink(const QString& AText, TRefLink& ALink) const {
+  if (!FOptions.Contains(ioReference) && !IsReferenceTag(AText)) return false;
+  const QStringView rest = QStringView(AText).mid(3);
+  const qsizetype bang = rest.indexOf(QLatin1Char('!'));
+  if (bang < 0) return false;
+  ALink.Shortcut = rest.left(bang).compare(QLatin1String("SHRef"), Qt::CaseInsensitive) == 0;
+  ALink.Target = rest.mid(bang + 1).toString();
+  return true;
+}
+
+TLangItem* TLangItem::linkTarget(const QString& ATarget, bool& AInFile) const {
+  AInFile = true;
+  if (TLangItem* item = FLanguage ? FLanguage->FindItem(ATarget) : nullptr) return item;
+  AInFile = false;
+  TLanguage* general = nullptr;
+  try {
+    general = LanguagesManager().GeneralLanguage();
+  } catch (const Exception&) {
+    // A missing general unit resolves nothing.
+  }
+  return general && general != FLanguage ? general->FindItem(ATarget) : nullptr;
+}
+
+// Links are followed in a loop, not by recursion: a chain may be as long as
+// the file. Every item passed is marked; meeting a marked item again is a
+// cycle, named after that item.
 QString TLangItem::resolveCaption(const QString& LngID, bool SolveRef, bool ACreate) {
   if (FIsComment) return QString();
-  const TCaptionRecord* record =
-      ACreate ? CapItem(LngID) : FCapList.Find(LngID.isEmpty() ? ReferenceLanguage() : LngID);
-  static const QString none;
-  const QString& stored = record ? record->Caption : none;
-  if (!SolveRef) return stored;
-  if (!FOptions.Contains(ioReference) && !IsReferenceTag(stored)) return stored;
-  const QStringView rest = QStringView(stored).mid(3);
-  const qsizetype bang = rest.indexOf(QLatin1Char('!'));
-  if (bang < 0) return stored;
-  const QStringView kind = rest.left(bang);
-  const QString target = rest.mid(bang + 1).toString();
-
-  TLangItem* item = FLanguage ? FLanguage->FindItem(target) : nullptr;
-  if (!item) {
-    TLanguage* general = nullptr;
-    try {
-      general = LanguagesManager().GeneralLanguage();
-    } catch (const Exception&) {
-      // A missing general unit resolves nothing.
+  std::vector<TLangItem*> passed;
+  struct TGuards {
+    std::vector<TLangItem*>& Items;
+    ~TGuards() {
+      for (TLangItem* item : Items) item->FInGetCaption = false;
     }
-    if (general && general != FLanguage) item = general->FindItem(target);
-  }
-  if (FInGetCaption) throw Exception(QStringLiteral("Recursion detected: %1").arg(FName));
-  if (!item) return stored;
-
-  FInGetCaption = true;
+  } guards{passed};
+  int shortcuts = 0;
   QString result;
-  try {
-    result = item->resolveCaption(LngID, SolveRef, ACreate);
-  } catch (...) {
-    FInGetCaption = false;
-    throw;
+  for (TLangItem* cur = this;;) {
+    if (cur->FIsComment) {
+      result.clear();
+      break;
+    }
+    const QString& stored = ACreate ? cur->CapItem(LngID)->Caption : cur->peekText(LngID);
+    TRefLink link;
+    if (!SolveRef || !cur->referenceLink(stored, link)) {
+      result = stored;
+      break;
+    }
+    bool inFile = true;
+    TLangItem* next = cur->linkTarget(link.Target, inFile);
+    if (cur->FInGetCaption) throw Exception(QStringLiteral("Recursion detected: %1").arg(cur->FName));
+    if (!next) {
+      result = stored;
+      break;
+    }
+    cur->FInGetCaption = true;
+    passed.push_back(cur);
+    if (link.Shortcut) ++shortcuts;
+    cur = next;
   }
-  FInGetCaption = false;
-  if (kind.compare(QLatin1String("SHRef"), Qt::CaseInsensitive) == 0) return RemoveHotKeys(result);
+  // Removing hot keys again changes nothing once no "&" is left.
+  for (; shortcuts > 0 && result.contains(QLatin1Char('&')); --shortcuts) result = RemoveHotKeys(result);
   return result;
 }
 
@@ -259,13 +309,19 @@ void TLangItem::UpdateOptions() {
   FOptions = o;
   if (FCapList.Count() > 0) {
     // Unresolvable sources (missing target, or a cycle) keep their tag text.
+    // While a file is read, the chains of the items read so far are kept.
     QString resolved;
-    try {
-      resolved = PeekCaption(QString(), true);
-    } catch (const Exception&) {
-      const TCaptionRecord* ref = FCapList.Find(ReferenceLanguage());
-      resolved = ref ? ref->Caption : QString();
+    bool solved = true;
+    if (TReferenceChains* chains = FLanguage ? FLanguage->loadingChains() : nullptr) {
+      solved = chains->Evaluate(this, resolved);
+    } else {
+      try {
+        resolved = PeekCaption(QString(), true);
+      } catch (const Exception&) {
+        solved = false;
+      }
     }
+    if (!solved) resolved = peekText(ReferenceLanguage());
     if (IsReferenceTag(resolved)) FOptions.Include(ioReference);
   }
 }
@@ -330,24 +386,21 @@ void TLangItem::storeReadRecords() {
       UpdateOptions();
       throw EListError(QStringLiteral("Duplicates not allowed"));
     }
-    FCapList.Add(std::move(r));
+    FCapList.append(std::move(r));
   }
   FIsComment = FCapList.Count() == 0;
   UpdateOptions();
 }
 
 void RecomputeCaptionStates(TLanguage& ALanguage) {
+  TReferenceChains sources(ReferenceLanguage());
   for (int i = 0; i < ALanguage.ItemCount(); ++i) {
     TLangItem* item = ALanguage.Item(i);
     if (item->IsComment()) continue;
     const TCaptionList& caps = item->Captions();
     const TCaptionRecord* ref = caps.Find(ReferenceLanguage());
     QString source;
-    try {
-      source = item->PeekCaption(QString(), true);
-    } catch (const Exception&) {
-      source = ref ? ref->Caption : QString();
-    }
+    if (!sources.Evaluate(item, source)) source = ref ? ref->Caption : QString();
     const TFormatSignature signature = FormatSignature(source);
     for (int k = 0; k < caps.Count(); ++k) {
       TCaptionRecord* r = caps.At(k);

@@ -2,6 +2,7 @@
 
 #include "language/languagesmanager.h"
 #include "language/locales.h"
+#include "language/refchains.h"
 #include "support/delimitedtext.h"
 #include "support/exceptions.h"
 
@@ -110,15 +111,45 @@ void TLanguage::AddLanguage(const QString& ALanguage) {
 }
 
 QString TLanguage::addLoadedLanguage(const QString& ALanguage) {
-  // Nearly every record of a file names a code the list already holds exactly.
-  for (const QString& code : FLanguages)
-    if (code.size() == ALanguage.size() &&
-        std::memcmp(code.constData(), ALanguage.constData(), std::size_t(code.size()) * sizeof(QChar)) == 0)
-      return code;
-  AddLanguage(ALanguage);
-  const int i = LanguageToIndex(ALanguage);
-  return i >= 0 && FLanguages[i] == ALanguage ? FLanguages[i] : ALanguage;
+  if (!FLoading) {
+    // Nearly every record of a file names a code the list already holds exactly.
+    for (const QString& code : FLanguages)
+      if (code.size() == ALanguage.size() &&
+          std::memcmp(code.constData(), ALanguage.constData(), std::size_t(code.size()) * sizeof(QChar)) == 0)
+        return code;
+    AddLanguage(ALanguage);
+    const int i = LanguageToIndex(ALanguage);
+    return i >= 0 && FLanguages[i] == ALanguage ? FLanguages[i] : ALanguage;
+  }
+  // While a file is read the list is indexed, so that a file of very many
+  // codes reads in linear time; the same answers as the search above.
+  TLoadState& s = *FLoading;
+  auto index = [&] {
+    if (s.Indexed > FLanguages.size()) {
+      s.Exact.clear();
+      s.Folded.clear();
+      s.Indexed = 0;
+    }
+    for (; s.Indexed < FLanguages.size(); ++s.Indexed) {
+      const QString& code = FLanguages[s.Indexed];
+      if (!s.Exact.contains(code)) s.Exact.insert(code, s.Indexed);
+      const QString key = nameKey(code);
+      if (!s.Folded.contains(key)) s.Folded.insert(key, s.Indexed);
+    }
+  };
+  index();
+  if (const auto exact = s.Exact.constFind(ALanguage); exact != s.Exact.cend()) return FLanguages[*exact];
+  if (FLanguages.isEmpty()) {
+    FLanguages.append(ReferenceLanguage());
+    index();
+  }
+  if (const auto folded = s.Folded.constFind(nameKey(ALanguage)); folded != s.Folded.cend())
+    return FLanguages[*folded] == ALanguage ? FLanguages[*folded] : ALanguage;
+  FLanguages.append(ALanguage);
+  return ALanguage;
 }
+
+TReferenceChains* TLanguage::loadingChains() const { return FLoading ? &FLoading->Chains : nullptr; }
 
 void TLanguage::DeleteLanguage(const QString& ALanguage) {
   const int i = LanguageToIndex(ALanguage);

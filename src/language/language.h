@@ -18,6 +18,7 @@
 
 class TLanguage;
 class TLangItem;
+class TReferenceChains;
 
 KX_ENUM_NAMES(TItemCaptionState, icValid, icEmpty, icFormatChanged, icFormatError, icLinkTagError);
 
@@ -60,13 +61,23 @@ public:
   // Stores ARecord under its code; throws EListError "Duplicates not allowed".
   void Add(std::unique_ptr<TCaptionRecord> ARecord);
   bool Remove(const QString& LngID);
-  void Clear() { FRecords.clear(); }
+  void Clear() {
+    FRecords.clear();
+    FIndex.reset();
+  }
   void Reserve(std::size_t ACount) { FRecords.reserve(ACount); }
   int Count() const { return int(FRecords.size()); }
   TCaptionRecord* At(int i) const { return FRecords[std::size_t(i)].get(); }
 
 private:
+  friend class TLangItem;
+  // Stores ARecord, whose code the list does not hold yet.
+  void append(std::unique_ptr<TCaptionRecord> ARecord);
+
   std::vector<std::unique_ptr<TCaptionRecord>> FRecords;
+  // Code -> record, only for an item of very many languages; a usual item
+  // (a few dozen codes) is searched in order and carries no index.
+  std::unique_ptr<QHash<QString, TCaptionRecord*>> FIndex;
 };
 
 // The caption records of an item while it is read or written.
@@ -136,18 +147,32 @@ public:
 private:
   friend class TLanguage;
   friend class TItemList;
+  friend class TReferenceChains;
+  // The link a caption holds: "!$!Kind!Target"; a kind of "SHRef" (any case)
+  // removes the hot keys from what the target gives.
+  struct TRefLink {
+    bool Shortcut = false;
+    QString Target;
+  };
   void storeReadRecords();
   QString resolveCaption(const QString& LngID, bool SolveRef, bool ACreate);
+  // Whether AText (a caption of this item) is followed as a link, and where to.
+  bool referenceLink(const QString& AText, TRefLink& ALink) const;
+  // The item ATarget names: in this item's file, else in the general unit.
+  // AInFile tells which.
+  TLangItem* linkTarget(const QString& ATarget, bool& AInFile) const;
+  // The stored caption of LngID ("" when missing); creates no record.
+  const QString& peekText(const QString& LngID) const;
 
   TLanguage* FLanguage = nullptr;
   QString FName;
-  bool FIsComment = false;
   std::unique_ptr<TCaptionSaveList> FSaveList;
   TCaptionList FCapList;
   std::uint32_t FMaxTranslatedCounter = 0;
   TItemOptions FOptions;
+  bool FIsComment = false;
   bool FAutoModified = false;
-  bool FInGetCaption = false;
+  bool FInGetCaption = false;  // on the chain being evaluated (cycle guard)
 };
 
 // The items of a file in file order; owns them. Name lookups are ASCII
@@ -255,9 +280,12 @@ public:
 
 private:
   friend class TLangItem;
+  struct TLoadState;
   // Adds ALanguage while reading (exact matches are found without case
   // folding) and returns the list's text of it when it matches exactly.
   QString addLoadedLanguage(const QString& ALanguage);
+  // The source captions' chains of the items read so far (only while reading).
+  TReferenceChains* loadingChains() const;
 
   QStringList FLanguages;
   QString FLoadID;
@@ -268,6 +296,8 @@ private:
   TItemList FList;
   QString FLoadError;
   QString FSaveError;
+  // What reading a file keeps between its items; none outside LoadFromStream.
+  std::unique_ptr<TLoadState> FLoading;
 };
 
 // Recomputes the state of every existing caption record against its item's

@@ -4,8 +4,7 @@
 #include "language/language.h"
 
 #include "support/exceptions.h"
-
-#include <QSaveFile>
+#include "support/savefile.h"
 
 namespace {
 
@@ -113,7 +112,7 @@ void TLanguage::ExportAsPascal(const QString& AFileName) {
 
   QByteArray bytes("\xEF\xBB\xBF");
   for (const QString& line : out) bytes += line.toUtf8() + "\r\n";
-  QSaveFile file(AFileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, file.errorString()));
+  QString reason;
+  if (SaveFileAtomically(AFileName, bytes, reason) != srSaved)
+    throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, reason));
 }

@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+namespace {
+const char kReplacementUtf8[] = "\xEF\xBF\xBD";  // U+FFFD
+}
+
 void toUtf8(const QString& s, std::string& out) {
   const qsizetype n = s.size();
   out.resize(std::size_t(n) * 3);
@@ -36,7 +40,9 @@ void toUtf8(const QString& s, std::string& out) {
 QString fromUtf8Exact(const char* s, std::size_t n) {
   // Count the UTF-16 units first, so the string gets exactly its size: a
   // decoder that guesses from the byte count wastes up to two thirds of the
-  // memory of every CJK caption.
+  // memory of every CJK caption. Anything but well-formed UTF-8 (overlong
+  // forms, surrogates, code points above U+10FFFF, stray or missing
+  // continuation bytes) goes to Qt's decoder, which makes it U+FFFD.
   const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
   const unsigned char* e = p + n;
   std::size_t units = 0;
@@ -48,6 +54,8 @@ QString fromUtf8Exact(const char* s, std::size_t n) {
   QString out(qsizetype(units), Qt::Uninitialized);
   char16_t* d = reinterpret_cast<char16_t*>(out.data());
   char16_t* const dEnd = d + units;
+  // The smallest code point of each sequence length: below it the form is overlong.
+  static const unsigned kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
   while (p < e) {
     unsigned c = *p;
     std::size_t len = c < 0x80 ? 1 : c < 0xC0 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF8 ? 4 : 0;
@@ -63,6 +71,7 @@ QString fromUtf8Exact(const char* s, std::size_t n) {
       if ((p[k] & 0xC0) != 0x80) return QString::fromUtf8(s, qsizetype(n));
       c = (c << 6) | (p[k] & 0x3F);
     }
+    if (c < kMinimum[len] || (c >= 0xD800 && c < 0xE000)) return QString::fromUtf8(s, qsizetype(n));
     p += len;
     if (c >= 0x10000) {
       if (c > 0x10FFFF || dEnd - d < 2) return QString::fromUtf8(s, qsizetype(n));
@@ -78,11 +87,21 @@ QString fromUtf8Exact(const char* s, std::size_t n) {
 }
 
 void TXNode::SetText(std::string_view AText) const {
+  // pugixml's strings end at a NUL: it is stored as U+FFFD (see kEscape).
+  std::string copy;
+  if (std::memchr(AText.data(), 0, AText.size())) {
+    copy.reserve(AText.size() + 8);
+    for (const char c : AText) {
+      if (c) copy += c;
+      else copy += kReplacementUtf8;
+    }
+    AText = copy;
+  }
   if (Attr) {
     pugi::xml_attribute a = Attr;
     a.set_value(AText.data(), AText.size());
   } else if (Elem) {
-    Elem.text().set(std::string(AText).c_str());
+    Elem.text().set(AText.data(), AText.size());
   }
 }
 
@@ -189,7 +208,9 @@ bool SetNodeText(pugi::xml_node ANode, const QString& APath, const QString& ATex
   if (AText.isEmpty()) return true;
   const TXNode node = FindNodePath(ANode, APath, true);
   if (node.IsNull()) return false;
-  node.SetText(AText.toStdString());
+  std::string text;
+  toUtf8(AText, text);
+  node.SetText(text);
   return true;
 }
 
@@ -211,22 +232,38 @@ std::uint16_t TextToVersion(const QString& AText) {
 
 namespace {
 
-// Characters that need escaping: in attribute values all of these, in text only & < > CR.
+// Characters that need escaping: in attribute values & < > " CR LF TAB, in
+// text only & < > CR.
+//
+// Characters XML 1.0 cannot carry are written as U+FFFD, so that every saved
+// file is well-formed and loads back to exactly what the next save writes
+// again (nothing after such a character is lost): NUL (already replaced when
+// the text enters the document, as pugixml's strings end there), the other C0
+// controls but TAB, LF and CR, U+FFFE and U+FFFF (EF BF BE/BF), and unpaired
+// surrogates (replaced by toUtf8, as UTF-8 has no form for them).
 struct EscapeTable {
   unsigned char attr[256] = {};
   unsigned char text[256] = {};
   EscapeTable() {
     for (unsigned char c : {'&', '<', '>', '"', '\r', '\n', '\t'}) attr[c] = 1;
     for (unsigned char c : {'&', '<', '>', '\r'}) text[c] = 1;
+    for (unsigned c = 1; c < 0x20; ++c)
+      if (c != '\t' && c != '\n' && c != '\r') attr[c] = text[c] = 1;
+    attr[0xEF] = text[0xEF] = 1;
   }
 };
 const EscapeTable kEscape;
+
+// True at EF BF BE and EF BF BF, the UTF-8 of U+FFFE and U+FFFF.
+bool isNonCharacter(const char* s) {
+  return static_cast<unsigned char>(s[1]) == 0xBF && (static_cast<unsigned char>(s[2]) & 0xFE) == 0xBE;
+}
 
 void appendEscaped(std::string& out, const char* s, const unsigned char* table) {
   const char* run = s;
   for (; *s; ++s) {
     const unsigned char c = static_cast<unsigned char>(*s);
-    if (!table[c]) continue;
+    if (!table[c] || (c == 0xEF && !isNonCharacter(s))) continue;
     out.append(run, std::size_t(s - run));
     switch (c) {
       case '&': out += "&amp;"; break;
@@ -236,10 +273,27 @@ void appendEscaped(std::string& out, const char* s, const unsigned char* table) 
       case '\r': out += "&#13;"; break;
       case '\n': out += "&#10;"; break;
       case '\t': out += "&#9;"; break;
+      case 0xEF:
+        out += kReplacementUtf8;
+        s += 2;
+        break;
+      default: out += kReplacementUtf8; break;  // a C0 control
     }
     run = s + 1;
   }
   out.append(run, std::size_t(s - run));
+}
+
+// Text of white space only would be dropped by the parser: its first
+// character goes as a reference, which keeps the text.
+void appendText(std::string& out, const char* s) {
+  const char* p = s;
+  while (*p == ' ' || *p == '\t' || *p == '\n') ++p;
+  if (p != s && !*p) {
+    out += *s == ' ' ? "&#32;" : *s == '\t' ? "&#9;" : "&#10;";
+    ++s;
+  }
+  appendEscaped(out, s, kEscape.text);
 }
 
 void writeAttributes(pugi::xml_node n, std::string& out) {
@@ -260,7 +314,7 @@ public:
   void node(pugi::xml_node n, int depth) {
     switch (n.type()) {
       case pugi::node_element: element(n, depth); break;
-      case pugi::node_pcdata: appendEscaped(FOut, n.value(), kEscape.text); break;
+      case pugi::node_pcdata: appendText(FOut, n.value()); break;
       case pugi::node_cdata:
         FOut += "<![CDATA[";
         FOut += n.value();
@@ -344,6 +398,25 @@ void WriteXmlText(pugi::xml_node ANode, std::string& AOut, bool AFormat, const s
   TXmlWriter w(AOut, AFormat, AIndent);
   if (ANode.type() == pugi::node_document) w.document(ANode);
   else w.node(ANode, 0);
+}
+
+bool NestingWithin(pugi::xml_node ANode, int ALimit) {
+  if (!ANode) return true;
+  int depth = 0;
+  pugi::xml_node n = ANode;
+  for (;;) {
+    if (pugi::xml_node c = n.first_child()) {
+      if (++depth > ALimit) return false;
+      n = c;
+      continue;
+    }
+    while (n != ANode && !n.next_sibling()) {
+      n = n.parent();
+      --depth;
+    }
+    if (n == ANode) return true;
+    n = n.next_sibling();
+  }
 }
 
 QString NodeMarkup(pugi::xml_node ANode) {

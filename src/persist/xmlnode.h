@@ -44,6 +44,15 @@ std::uint16_t TextToVersion(const QString& AText);
 // it nothing is added between elements. A document gets its declaration.
 void WriteXmlText(pugi::xml_node ANode, std::string& AOut, bool AFormat, const std::string& AIndent);
 
+// Deepest nesting a loaded document may have. The container formats go about
+// ten levels deep; pugixml parses without recursion, but releases a node and
+// everything below it recursively, as the text writer walks it: far deeper
+// trees would overflow the stack.
+constexpr int kMaxXmlNesting = 1000;
+
+// True when no node lies more than ALimit levels below ANode; walks without recursion.
+bool NestingWithin(pugi::xml_node ANode, int ALimit);
+
 // The markup of one element, its own tag included, without formatting.
 QString NodeMarkup(pugi::xml_node ANode);
 

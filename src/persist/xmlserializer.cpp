@@ -288,16 +288,16 @@ void TXMLSerializer::writeStrings(TStringList& list, TNodeFunction& node, TXMLPe
       for (const QString& line : list.Lines) {
         pugi::xml_node item = n.Elem.append_child("Item");
         toUtf8(line, FText);
-        item.append_attribute("Value").set_value(FText.data(), FText.size());
+        TXNode(item, item.append_attribute("Value")).SetText(FText);
       }
       break;
     case xfStringsNamedItems:
       for (int i = 0; i < list.Lines.size(); ++i) {
         pugi::xml_node item = n.Elem.append_child("Item");
         toUtf8(list.NameOf(i), FText);
-        item.append_attribute("Name").set_value(FText.data(), FText.size());
+        TXNode(item, item.append_attribute("Name")).SetText(FText);
         toUtf8(list.ValueFromIndex(i), FText);
-        item.append_attribute("Value").set_value(FText.data(), FText.size());
+        TXNode(item, item.append_attribute("Value")).SetText(FText);
       }
       break;
     case xfStringsText: {

@@ -55,14 +55,91 @@ pugi::xml_node TXMLStream::GetRootNode() {
   return root;
 }
 
+namespace {
+
+// The width of a code unit (1, 2 or 4 bytes) and the byte order pugixml
+// reads a buffer in when no encoding is given: by its byte order mark or by
+// the zero bytes around its first "<"; everything else is read byte by byte.
+struct TUnitForm {
+  std::size_t Width = 1;
+  bool BigEndian = false;
+};
+
+TUnitForm unitForm(const unsigned char* d, std::size_t n) {
+  if (n < 4) return {};
+  if ((d[0] == 0 && d[1] == 0 && d[2] == 0xFE && d[3] == 0xFF) || (d[0] == 0 && d[1] == 0 && d[2] == 0 && d[3] == '<'))
+    return {4, true};
+  if ((d[0] == 0xFF && d[1] == 0xFE && d[2] == 0 && d[3] == 0) || (d[0] == '<' && d[1] == 0 && d[2] == 0 && d[3] == 0))
+    return {4, false};
+  if ((d[0] == 0xFE && d[1] == 0xFF) || (d[0] == 0 && d[1] == '<')) return {2, true};
+  if ((d[0] == 0xFF && d[1] == 0xFE) || (d[0] == '<' && d[1] == 0)) return {2, false};
+  return {};
+}
+
+std::uint32_t unitAt(const unsigned char* p, TUnitForm f) {
+  if (f.Width == 1) return *p;
+  if (f.Width == 2) return f.BigEndian ? std::uint32_t(p[0] << 8 | p[1]) : std::uint32_t(p[1] << 8 | p[0]);
+  return f.BigEndian ? std::uint32_t(p[0]) << 24 | std::uint32_t(p[1] << 16 | p[2] << 8 | p[3])
+                     : std::uint32_t(p[3]) << 24 | std::uint32_t(p[2] << 16 | p[1] << 8 | p[0]);
+}
+
+// Byte offset of the first reference to character 0 in a document text
+// ("&#0;", "&#x00;", or digits that pugixml's 32-bit sum wraps to 0), or -1.
+// pugixml writes the NUL into the text, which then ends there: whatever
+// follows in the value would be lost without a word. (References inside
+// comments or CDATA, which are not decoded, are counted too.)
+qint64 nulReferenceOffset(const void* ABuffer, std::size_t ASize) {
+  const auto* d = static_cast<const unsigned char*>(ABuffer);
+  const TUnitForm f = unitForm(d, ASize);
+  const std::size_t units = ASize / f.Width;
+  auto at = [&](std::size_t i) { return unitAt(d + i * f.Width, f); };
+  for (std::size_t i = 0; i < units; ++i) {
+    if (f.Width == 1) {
+      const void* amp = std::memchr(d + i, '&', ASize - i);
+      if (!amp) break;
+      i = std::size_t(static_cast<const unsigned char*>(amp) - d);
+    } else if (at(i) != '&') {
+      continue;
+    }
+    if (i + 1 >= units || at(i + 1) != '#') continue;
+    std::size_t k = i + 2;
+    const bool hex = k < units && at(k) == 'x';
+    if (hex) ++k;
+    const std::size_t first = k;
+    std::uint32_t value = 0;
+    for (; k < units; ++k) {
+      const std::uint32_t c = at(k);
+      if (c >= '0' && c <= '9') value = value * (hex ? 16u : 10u) + (c - '0');
+      else if (hex && (c | 0x20) >= 'a' && (c | 0x20) <= 'f') value = value * 16u + ((c | 0x20) - 'a' + 10);
+      else break;
+    }
+    if (k > first && k < units && at(k) == ';' && value == 0) return qint64(i * f.Width);
+  }
+  return -1;
+}
+
+}  // namespace
+
 bool TXMLStream::loadBuffer(void* ABuffer, std::size_t ASize) {
   StartXMLDoc();
+  const qint64 nul = nulReferenceOffset(ABuffer, ASize);
+  if (nul >= 0) {
+    pugi::get_memory_deallocation_function()(ABuffer);
+    FParseError = QStringLiteral("Reference to character 0 at offset %1").arg(nul);
+    return false;
+  }
   // The parse replaces the fresh document, declaration included.
   auto doc = std::make_unique<pugi::xml_document>();
   const pugi::xml_parse_result r = doc->load_buffer_inplace_own(
       ABuffer, ASize, pugi::parse_default | pugi::parse_declaration, pugi::encoding_auto);
   if (!r) {
     FParseError = QStringLiteral("%1 at offset %2").arg(QString::fromUtf8(r.description())).arg(r.offset);
+    return false;
+  }
+  // Refused before anything walks or releases the tree recursively; the
+  // document itself is freed page by page.
+  if (!NestingWithin(*doc, kMaxXmlNesting)) {
+    FParseError = QStringLiteral("Elements nested more than %1 levels deep").arg(kMaxXmlNesting);
     return false;
   }
   FXMLDoc = std::move(doc);

@@ -1,9 +1,10 @@
 #include "support/inifile.h"
 
+#include "support/savefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -428,26 +429,10 @@ bool TIniFile::SaveToFile(const QString& FileName, QString* errorText) const {
     if (errorText) *errorText = QStringLiteral("Unable to write INI text: no file name given.");
     return false;
   }
-  const QByteArray bytes = ToBytes();
-  QSaveFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (errorText) *errorText = writeError(FileName, file.errorString());
-    return false;
-  }
-  if (file.write(bytes) != bytes.size()) {
-    if (errorText) *errorText = writeError(FileName, file.errorString());
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) {
-    // Qt gives no text of its own when the finished copy cannot be renamed over the file.
-    if (errorText)
-      *errorText = writeError(FileName, file.error() == QFileDevice::RenameError
-                                            ? QStringLiteral("the new content could not replace the file")
-                                            : file.errorString());
-    return false;
-  }
-  return true;
+  QString reason;
+  if (SaveFileAtomically(FileName, ToBytes(), reason) == srSaved) return true;
+  if (errorText) *errorText = writeError(FileName, reason);
+  return false;
 }
 
 bool TIniFile::UpdateFile(QString* errorText) const { return SaveToFile(FFileName, errorText); }

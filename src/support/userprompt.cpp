@@ -19,6 +19,23 @@ TModalResult ModalResultOf(TMsgDlgBtn button) {
   return mrNone;
 }
 
+bool IUserPrompt::SelectRadio(const QString&, const QString&, const QStringList&, int&, const QString&) {
+  return false;
+}
+
+bool IUserPrompt::SelectCheck(const QString&, const QString&, const QStringList&, const QString&, QList<bool>&,
+                              const QString&) {
+  return false;
+}
+
+bool IUserPrompt::InputText(const QString&, const QString&, QString&, int) { return false; }
+
+QStringList IUserPrompt::OpenFiles(const QString&, const QString&, const QString&, bool) { return {}; }
+
+QString IUserPrompt::SaveFile(const QString&, const QString&, const QString&, const QString&) { return {}; }
+
+QString IUserPrompt::SelectFolder(const QString&, const QString&) { return {}; }
+
 namespace {
 
 class TStderrPrompt final : public IUserPrompt {
@@ -55,3 +72,69 @@ TModalResult MessageDialog(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButto
 }
 
 void ShowMessage(const QString& Msg) { gPrompt->MessageDialog(Msg, mtCustom, btn(mbOK), mbOK); }
+
+bool SelectRadioDialog(const QString& Caption, const QString& Prompt, const QStringList& Items, int& Index,
+                       const QString& HelpTopic) {
+  if (Items.isEmpty()) return false;
+  int index = Index >= 0 && Index < Items.size() ? Index : 0;
+  if (!gPrompt->SelectRadio(Caption, Prompt, Items, index, HelpTopic)) return false;
+  // A prompt that answers outside the items gives the first, as an unchecked group does.
+  Index = index >= 0 && index < Items.size() ? index : 0;
+  return true;
+}
+
+bool SelectCheckDialog(const QString& Caption, const QString& Prompt, const QStringList& Items,
+                       const QString& AllCaption, QList<bool>& Checked, const QString& HelpTopic) {
+  QList<bool> checked = Checked;
+  checked.resize(Items.size(), false);
+  if (!gPrompt->SelectCheck(Caption, Prompt, Items, AllCaption, checked, HelpTopic)) return false;
+  checked.resize(Items.size(), false);
+  Checked = checked;
+  return true;
+}
+
+bool InputTextDialog(const QString& Caption, const QString& Prompt, QString& Value, int MaxLength) {
+  QString value = Value;
+  if (MaxLength > 0) value.truncate(MaxLength);
+  if (!gPrompt->InputText(Caption, Prompt, value, MaxLength)) return false;
+  if (MaxLength > 0) value.truncate(MaxLength);
+  Value = value;
+  return true;
+}
+
+QString QtFileFilter(const QString& AFilter) {
+  if (!AFilter.contains(QLatin1Char('|'))) return AFilter;
+  const QStringList parts = AFilter.split(QLatin1Char('|'));
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString& p : patterns) {
+      p = p.trimmed();
+      if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+    }
+    QString text = parts[i].trimmed();
+    // A text that already names its patterns keeps them once.
+    const int open = text.lastIndexOf(QLatin1Char('('));
+    if (open > 0 && text.endsWith(QLatin1Char(')'))) text = text.left(open).trimmed();
+    filters.append(QStringLiteral("%1 (%2)").arg(text, patterns.join(QLatin1Char(' '))));
+  }
+  return filters.join(QStringLiteral(";;"));
+}
+
+QString OpenFileDialog(const QString& Title, const QString& Folder, const QString& Filter) {
+  const QStringList files = gPrompt->OpenFiles(Title, Folder, QtFileFilter(Filter), false);
+  return files.isEmpty() ? QString() : files.first();
+}
+
+QStringList OpenFilesDialog(const QString& Title, const QString& Folder, const QString& Filter) {
+  return gPrompt->OpenFiles(Title, Folder, QtFileFilter(Filter), true);
+}
+
+QString SaveFileDialog(const QString& Title, const QString& InitialPath, const QString& Filter,
+                       const QString& DefaultSuffix) {
+  return gPrompt->SaveFile(Title, InitialPath, QtFileFilter(Filter), DefaultSuffix);
+}
+
+QString SelectFolderDialog(const QString& Title, const QString& Folder) {
+  return gPrompt->SelectFolder(Title, Folder);
+}

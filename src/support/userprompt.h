@@ -3,7 +3,9 @@
 // The core never opens a window: the GUI installs its dialogs here, the
 // command-line tool keeps the default (stderr), tests install their answers.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 enum TMsgDlgType : std::uint8_t { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -25,7 +27,10 @@ enum TModalResult : int {
 
 TModalResult ModalResultOf(TMsgDlgBtn button);
 
-// A message or question: text, kind and buttons; the answer is a modal result.
+// Every modal question of the program: messages, choices, text input and the
+// file dialogs. Only MessageDialog must be given; the other questions answer
+// as a user who cancels (false or an empty result, the in/out values unchanged),
+// so a prompt without a screen never blocks.
 class IUserPrompt {
 public:
   virtual ~IUserPrompt() = default;
@@ -33,6 +38,23 @@ public:
   // the button a non-interactive answer takes (mbOK when the set holds it).
   virtual TModalResult MessageDialog(const QString& Msg, TMsgDlgType DlgType,
                                      TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton) = 0;
+  // Single choice. Index arrives within Items; true and the chosen Index on OK.
+  virtual bool SelectRadio(const QString& Caption, const QString& Prompt, const QStringList& Items, int& Index,
+                           const QString& HelpTopic);
+  // Multiple choice. Checked arrives with one flag per item; a non-empty
+  // AllCaption adds an entry that checks or clears all. True and the flags on OK.
+  virtual bool SelectCheck(const QString& Caption, const QString& Prompt, const QStringList& Items,
+                           const QString& AllCaption, QList<bool>& Checked, const QString& HelpTopic);
+  // One line of text, at most MaxLength characters (0: unlimited). True and Value on OK.
+  virtual bool InputText(const QString& Caption, const QString& Prompt, QString& Value, int MaxLength);
+  // Full names of the chosen existing files (at most one unless Multi); empty on Cancel.
+  // Filter in Qt's form ("Language files (*.lng);;All files (*)").
+  virtual QStringList OpenFiles(const QString& Title, const QString& Folder, const QString& Filter, bool Multi);
+  // Full name of the file to write, DefaultSuffix added when the user gave none; empty on Cancel.
+  virtual QString SaveFile(const QString& Title, const QString& InitialPath, const QString& Filter,
+                           const QString& DefaultSuffix);
+  // An existing folder; empty on Cancel.
+  virtual QString SelectFolder(const QString& Title, const QString& Folder);
 };
 
 // The installed prompt; the default writes every message to stderr and
@@ -46,3 +68,30 @@ TModalResult MessageDialog(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButto
                            TMsgDlgBtn DefaultButton = mbOK);
 // A plain message box with an OK button.
 void ShowMessage(const QString& Msg);
+
+// Single choice among Items. An Index outside the items preselects the first.
+// On OK: Index = the chosen item, true; on Cancel false and Index unchanged.
+bool SelectRadioDialog(const QString& Caption, const QString& Prompt, const QStringList& Items, int& Index,
+                       const QString& HelpTopic = QString());
+// Multiple choice: Checked[i] belongs to Items[i] (missing flags count as
+// unchecked, extra ones are ignored). With a non-empty AllCaption an entry
+// before the items checks or clears all of them. On OK: Checked holds exactly
+// one flag per item, true; on Cancel false and Checked unchanged.
+bool SelectCheckDialog(const QString& Caption, const QString& Prompt, const QStringList& Items,
+                       const QString& AllCaption, QList<bool>& Checked, const QString& HelpTopic = QString());
+// One line of text; MaxLength 0 = unlimited. On OK: Value = the text, true.
+bool InputTextDialog(const QString& Caption, const QString& Prompt, QString& Value, int MaxLength = 0);
+
+// Filter in the form "Language files|*.lng|All files|*.*" (pairs of text and
+// patterns separated by "|", patterns by ";") or already in Qt's form; the
+// result is Qt's form, with "*.*" as "*".
+QString QtFileFilter(const QString& AFilter);
+// One existing file ("" on Cancel).
+QString OpenFileDialog(const QString& Title, const QString& Folder, const QString& Filter);
+// Several existing files (empty on Cancel).
+QStringList OpenFilesDialog(const QString& Title, const QString& Folder, const QString& Filter);
+// The file to write ("" on Cancel).
+QString SaveFileDialog(const QString& Title, const QString& InitialPath, const QString& Filter,
+                       const QString& DefaultSuffix = QString());
+// An existing folder ("" on Cancel).
+QString SelectFolderDialog(const QString& Title, const QString& Folder);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "support/apppath.h"
+#include "support/savefile.h"
 #include "support/userprompt.h"
 #include "support/version.h"
 #include "zipmail/zipper.h"
@@ -40,7 +41,7 @@ TQuickZip::TQuickZip() : FZipper(std::make_unique<TxcZipper>()) {}
 TQuickZip::~TQuickZip() = default;
 
 int TQuickZip::Run(const QString& ZipFileName, const QStringList& Files, const QString& Password, TIdleProc IdleProc,
-                   void* IdleData, bool KeepPaths) {
+                   void* IdleData, bool KeepPaths, const QString& ShownName) {
   FZipper->SetOnGlobalStatus([this](const xcdGlobalStatusParams& p) { onGlobalStatus(p); });
   FZipper->SetOnFileStatus([this](const xcdFileStatusParams& p) { onFileStatus(p); });
   FZipper->SetOnCompleted([this](const xcdProcessCompletedParams& p) { onCompleted(p); });
@@ -49,7 +50,8 @@ int TQuickZip::Run(const QString& ZipFileName, const QStringList& Files, const Q
   FZipFileName = ZipFileName;
   IZipProgress& progress = ZipProgress();
   progress.Show(ApplicationTitle(), QStringLiteral("Please wait while packing %1 files into %2")
-                                        .arg(QString::number(Files.size()), QFileInfo(ZipFileName).fileName()));
+                                        .arg(QString::number(Files.size()),
+                                             QFileInfo(ShownName.isEmpty() ? ZipFileName : ShownName).fileName()));
   FZipping = true;
   FTimerLeft.Reset();
   int result = FZipper->PackZipFile(ZipFileName, Files, Password, false, true);
@@ -104,10 +106,22 @@ int QuickZipFiles(const QString& ZipFileName, const QStringList& Files, const QS
 
 QString LanguageFilesZipName() { return AppPath() + QStringLiteral("LanguageFiles.zip"); }
 
+int ZipFilesReplacing(const QString& Target, const QStringList& Files) {
+  QString partial, reason;
+  // Created empty first, so that no other writer can take the name; libzip
+  // treats an empty file as an empty archive.
+  if (!CreateTempFileBeside(QFileInfo(Target).absoluteFilePath(), partial, reason)) return xerOpenZipFile;
+  TQuickZip quickZip;
+  const int result = quickZip.Run(partial, Files, QString(), nullptr, nullptr, false, Target);
+  if (result != xerSuccess) {
+    QFile::remove(partial);
+    return result;
+  }
+  return ReplaceFileWith(partial, Target, reason) ? xerSuccess : xerMoveTempFile;
+}
+
 QString ZipOpenFiles(const QStringList& Files, const QString& Target) {
-  // A new zip file every time: packing into the old one would update it.
-  if (QFileInfo(Target).isFile()) QFile::remove(Target);
-  const int result = QuickZipFiles(Target, Files, QString(), nullptr, nullptr, false);
+  const int result = ZipFilesReplacing(Target, Files);
   if (result != xerSuccess) {
     MessageDialog(GetErrorDescription(result), mtError, btn(mbOK));
     return QString();

@@ -43,8 +43,10 @@ class TQuickZip {
 public:
   TQuickZip();
   ~TQuickZip();
+  // ShownName: the zip file name the progress shows, when it is not ZipFileName's
+  // (packing into a temporary file).
   int Run(const QString& ZipFileName, const QStringList& Files, const QString& Password, TIdleProc IdleProc,
-          void* IdleData, bool KeepPaths);
+          void* IdleData, bool KeepPaths, const QString& ShownName = QString());
 
 private:
   void onCompleted(const xcdProcessCompletedParams& Params);
@@ -71,9 +73,18 @@ private:
 int QuickZipFiles(const QString& ZipFileName, const QStringList& Files, const QString& Password,
                   TIdleProc IdleProc = nullptr, void* IdleData = nullptr, bool KeepPaths = false);
 
+// Packs Files, stored without folders, into a new archive (never an update of
+// an existing Target) that replaces Target only when complete: it is built under
+// a temporary name beside Target and renamed over it on success, so a failed or
+// cancelled run leaves an existing Target as it was and no temporary file behind.
+// Returns the result code: xerSuccess only when Target is replaced; xerOpenZipFile
+// when nothing can be created beside Target; xerMoveTempFile when the finished
+// archive cannot replace it.
+int ZipFilesReplacing(const QString& Target, const QStringList& Files);
+
 // "LanguageFiles.zip" in the program's folder.
 QString LanguageFilesZipName();
-// Packs Files, stored without folders, into Target after deleting an existing
-// Target. Returns Target, or empty after showing the error's description.
-// Requires a bound zip library, as the zip commands check first.
+// Packs Files, stored without folders, into a new Target (ZipFilesReplacing).
+// Returns Target, or empty after showing the error's description. Requires a
+// bound zip library, as the zip commands check first.
 QString ZipOpenFiles(const QStringList& Files, const QString& Target = LanguageFilesZipName());

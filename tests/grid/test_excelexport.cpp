@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/filesizelimit.h"
 #include "grid/excelexport.h"
 #include "grid/stringgridlng.h"
 #include "language/languagesmanager.h"
@@ -397,6 +399,34 @@ TEST_F(ExcelExportTest, AFailedExportLeavesTheExistingFileIntact) {
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_EQ(sheets[0].value(3, 2), "kurz");
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.xlsx")});
+}
+
+// Under a file-size limit every write of libxlsxwriter past it fails: a
+// workbook smaller than Qt's 16 KB write buffer and one well above it.
+TEST_F(ExcelExportTest, AnExportCutShortByTheDiskLeavesTheExistingFileIntact) {
+  auto grid = sampleGrid(QStringLiteral("main.lng"));
+  const QString path = target();
+  const QByteArray old("an older export");
+  for (const int extraItems : {0, 2000}) {
+    SCOPED_TRACE(extraItems);
+    for (int i = 0; i < extraItems; ++i)
+      grid->Language()
+          ->Add(QStringLiteral("Big.Item%1").arg(i), false)
+          ->SetCaption(ENU, QStringLiteral("Text %1").arg(i));
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(old);
+    }
+    QString error;
+    EXPECT_FALSE(UnderFileSizeLimit(kSaveTestLimit, [&] { return ExportToXlsx({grid.get()}, path, &error); }));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot write file \"%1\": ").arg(path))) << s(error);
+    EXPECT_EQ(readBytes(path), old);
+    EXPECT_EQ(FolderFiles(Dir.path()), QStringList{QStringLiteral("out.xlsx")});
+    // The size class of the workbook this case stands for.
+    ASSERT_TRUE(ExportToXlsx({grid.get()}, path, &error)) << s(error);
+    EXPECT_EQ(QFileInfo(path).size() > 16384, extraItems > 0) << QFileInfo(path).size();
+  }
 }
 
 }  // namespace

@@ -222,6 +222,115 @@ TEST_F(GridTest, DeletingAndMovingRows) {
   EXPECT_EQ(g.Row(), 2);
 }
 
+// Six ordinary items Form1.A.Caption … Form1.F.Caption over ENU and DEU.
+std::unique_ptr<TLanguageEx> letteredFile(const QString& ALetters, const QString& AId) {
+  auto l = std::make_unique<TLanguageEx>(AId);
+  l->SetMainCaptionUpdate(true);
+  l->AddLanguage(DEU);
+  for (QChar c : ALetters) {
+    TLangItem* item = l->Add(QStringLiteral("Form1.%1.Caption").arg(c), false);
+    item->SetCaption(ENU, QStringLiteral("Text %1").arg(c));
+    item->SetCaption(DEU, QStringLiteral("Text %1 de").arg(c));
+  }
+  return l;
+}
+
+// The letters of the item names row by row (the sixth character of each name).
+QString rowLetters(const TStringGridLng& g) {
+  QString s;
+  for (int r = 1; r < g.RowCount(); ++r) s += g.RowItem(r)->IsComment() ? QChar('#') : g.RowItem(r)->Name().at(6);
+  return s;
+}
+
+TEST_F(GridTest, MovingABlockOfRowsKeepsItsOrderAndSelection) {
+  struct Case {
+    int top, bottom, offset;
+    const char* letters;  // item order afterwards
+    int newTop;           // selection top and current row afterwards
+  } cases[] = {
+      {2, 4, -1, "BCDAEF", 1}, {4, 6, -3, "ABDEFC", 3}, {5, 6, -1, "ABCEFD", 4}, {2, 6, -1, "BCDEFA", 1},
+      {1, 3, 1, "DABCEF", 2},  {3, 5, 7, "ABFCDE", 4},  {1, 2, 1, "CABDEF", 2},  {1, 5, 1, "FABCDE", 2},
+      {1, 3, -1, "ABCDEF", 1}, {4, 6, 1, "ABCDEF", 4},  {3, 4, 0, "ABCDEF", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rows " << c.top << "-" << c.bottom << " by " << c.offset);
+    TStringGridLng g;
+    g.SetLanguage(letteredFile(QStringLiteral("ABCDEF"), QStringLiteral("moves")));
+    g.ShowAllLanguages();
+    g.SelectCell(2, c.top);
+    g.SetSelection({1, c.top, 2, c.bottom});
+    g.MoveCurrentItems(c.offset);
+    EXPECT_EQ(rowLetters(g), QLatin1String(c.letters));
+    const bool moved = QLatin1String(c.letters) != QLatin1String("ABCDEF");
+    EXPECT_EQ(g.Modified(), moved);
+    EXPECT_EQ(g.Selection().Top, c.newTop);
+    EXPECT_EQ(g.Selection().Bottom, c.newTop + c.bottom - c.top);
+    EXPECT_EQ(g.Selection().Left, 1);
+    EXPECT_EQ(g.Selection().Right, 2);
+    EXPECT_EQ(g.Row(), c.newTop) << "the current cell moves along";
+    for (int r = 1; r < g.RowCount(); ++r)
+      EXPECT_EQ(g.HeldText(2, r), QStringLiteral("Text %1 de").arg(QLatin1Char(c.letters[r - 1])))
+          << "captions travel with their item, row " << r;
+  }
+}
+
+TEST_F(GridTest, PastedItemsLandBeforeTheCurrentRowInTheirOrder) {
+  // Source: ENU, DEU, FRA; items X, Y, a comment, Z. Target: ENU, DEU, ITA; items A, B, C.
+  TStringGridLng src;
+  {
+    auto l = letteredFile(QStringLiteral("XY"), QStringLiteral("source"));
+    l->AddLanguage(FRA);
+    l->Add(QStringLiteral(";Between"), true);
+    l->Add(QStringLiteral("Form1.Z.Caption"), false)->SetCaption(ENU, QStringLiteral("Text Z"));
+    for (int i = 0; i < l->ItemCount(); ++i)
+      if (!l->Item(i)->IsComment()) l->Item(i)->SetCaption(FRA, QStringLiteral("Texte %1").arg(i));
+    l->Item(3)->SetCaption(DEU, QStringLiteral("Text Z de"));
+    src.SetLanguage(std::move(l));
+    src.ShowAllLanguages();
+  }
+  src.SetSelection({0, 1, 0, 4});
+  TGrdLngSelection sel;
+  src.FillSelection(sel, false);
+  ASSERT_EQ(sel.Lng().ItemCount(), 4);
+
+  struct Case {
+    int row;
+    const char* letters;
+  } cases[] = {{1, "XY#ZABC"}, {2, "AXY#ZBC"}, {3, "ABXY#ZC"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pasted on row " << c.row);
+    TStringGridLng g;
+    auto l = letteredFile(QStringLiteral("ABC"), QStringLiteral("target"));
+    l->AddLanguage(QStringLiteral("ITA"));
+    g.SetLanguage(std::move(l));
+    g.ShowAllLanguages();
+    g.SelectCell(2, c.row);
+    g.InsertSelection(sel);
+    EXPECT_EQ(rowLetters(g), QLatin1String(c.letters));
+    EXPECT_TRUE(g.Modified());
+    EXPECT_TRUE(Prompt.Messages.isEmpty());
+    const int first = c.row;  // the first pasted item takes the current row's place
+    TLangItem* comment = g.RowItem(first + 2);
+    EXPECT_TRUE(comment->IsComment());
+    EXPECT_EQ(comment->Name(), QStringLiteral(";Between"));
+    EXPECT_EQ(comment->Captions().Count(), 0);
+    struct Expect {
+      int offset;
+      const char *enu, *deu;
+    } expects[] = {{0, "Text X", "Text X de"}, {1, "Text Y", "Text Y de"}, {3, "Text Z", "Text Z de"}};
+    for (const Expect& e : expects) {
+      TLangItem* item = g.RowItem(first + e.offset);
+      SCOPED_TRACE(item->Name().toStdString());
+      EXPECT_EQ(item->DoGetCaption(ENU), QLatin1String(e.enu));
+      EXPECT_EQ(item->DoGetCaption(DEU), QLatin1String(e.deu));
+      EXPECT_TRUE(item->GetCaptionConfirmed(DEU)) << "a pasted translation counts as confirmed";
+      EXPECT_EQ(item->Captions().Find(FRA), nullptr) << "only the target file's languages are taken";
+      ASSERT_NE(item->Captions().Find(QStringLiteral("ITA")), nullptr);
+      EXPECT_EQ(item->Captions().Find(QStringLiteral("ITA"))->Caption, QString());
+    }
+  }
+}
+
 TEST_F(GridTest, ConfirmRevokeAndFindNext) {
   TStringGridLng g;
   fill(g);

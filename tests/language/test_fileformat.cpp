@@ -3,14 +3,14 @@
 
 #include "testutil.h"
 
+#include "../common/filesizelimit.h"
+
 #include "support/apppath.h"
 #include "support/exceptions.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QRegularExpression>
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -220,29 +220,26 @@ TEST_F(FileFormatTest, HugeCaptionSurvivesARoundTrip) {
   EXPECT_EQ(back.Item(0)->DoGetCaption(ENU), big);
 }
 
+// A small file fits Qt's 16 KB write buffer, so only the final flush sees the
+// limit; a large one fails in the middle of writing.
 TEST_F(FileFormatTest, FailedWriteKeepsTheOldFile) {
   const QString file = path(QStringLiteral("keep.lng"));
   const QByteArray old("old content that must survive\r\n");
-  writeFile(QStringLiteral("keep.lng"), old);
-  TLanguage l;
-  TLangItem* item = l.Add(QStringLiteral("A.Caption"), false);
-  item->SetCaption(ENU, QString(20000, QLatin1Char('x')));
+  for (const int size : {7000, 20000}) {
+    SCOPED_TRACE(size);
+    writeFile(QStringLiteral("keep.lng"), old);
+    TLanguage l;
+    TLangItem* item = l.Add(QStringLiteral("A.Caption"), false);
+    item->SetCaption(ENU, QString(size, QLatin1Char('x')));
 
-  // A file size limit makes every write past it fail, as a full disk does (also for root).
-  struct rlimit saved {};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  struct rlimit small = saved;
-  small.rlim_cur = 4096;
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool saved_ok = l.SaveToFile(file);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
+    // A file size limit makes every write past it fail, as a full disk does (also for root).
+    const bool saved_ok = UnderFileSizeLimit(kSaveTestLimit, [&] { return l.SaveToFile(file); });
 
-  EXPECT_FALSE(saved_ok);
-  EXPECT_FALSE(l.SaveError().isEmpty());
-  EXPECT_EQ(readFile(file), old);
-  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.lng")}) << "no temporary left";
+    EXPECT_FALSE(saved_ok);
+    EXPECT_EQ(l.SaveError(), QStringLiteral("File too large"));
+    EXPECT_EQ(readFile(file), old);
+    EXPECT_EQ(FolderFiles(Dir.path()), QStringList{QStringLiteral("keep.lng")}) << "no temporary left";
+  }
 }
 
 TEST_F(FileFormatTest, SaveToAFullDeviceFails) {

@@ -2,6 +2,8 @@
 
 #include "testutil.h"
 
+#include "../common/filesizelimit.h"
+
 #include "support/exceptions.h"
 
 #include <QRegularExpression>
@@ -73,6 +75,30 @@ TEST_F(PascalTest, UnwritableTargetRaises) {
   TLanguage l(QStringLiteral("x"));
   l.Add(QStringLiteral("*slngA"), false)->SetCaption(ENU, QStringLiteral("A"));
   EXPECT_THROW(l.ExportAsPascal(path(QStringLiteral("missing/folder/x.lng.pas"))), Exception);
+}
+
+// Small: under Qt's 16 KB write buffer, so only the final flush sees the limit.
+TEST_F(PascalTest, AFailedExportKeepsTheOldUnit) {
+  const QString file = path(QStringLiteral("x.lng.pas"));
+  const QByteArray old("unit old;\r\n");
+  for (const int constants : {150, 1000}) {
+    SCOPED_TRACE(constants);
+    writeFile(QStringLiteral("x.lng.pas"), old);
+    TLanguage l(QStringLiteral("x"));
+    for (int i = 0; i < constants; ++i)
+      l.Add(QStringLiteral("*slngText%1").arg(i), false)->SetCaption(ENU, QStringLiteral("Constant text %1").arg(i));
+    QString message;
+    UnderFileSizeLimit(kSaveTestLimit, [&] {
+      try {
+        l.ExportAsPascal(file);
+      } catch (const Exception& e) {
+        message = e.Message();
+      }
+    });
+    EXPECT_EQ(message, QStringLiteral("Cannot write file \"%1\". File too large").arg(file));
+    EXPECT_EQ(readFile(file), old);
+    EXPECT_EQ(FolderFiles(Dir.path()), QStringList{QStringLiteral("x.lng.pas")});
+  }
 }
 
 }  // namespace

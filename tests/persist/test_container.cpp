@@ -440,6 +440,91 @@ TEST(ContainerLoadTest, FailedLoadLeavesAnEmptyDocument) {
   EXPECT_STREQ(doc.RootNode().name(), "Korvex_XML");
 }
 
+// A header, then ADepth elements nested in one another below the root.
+QByteArray nestedDocument(int ADepth) {
+  QByteArray text = "<K><DocumentProperties><Title>Korvex Language File</Title><Version>02.00</Version>"
+                    "</DocumentProperties>";
+  for (int i = 0; i < ADepth; ++i) text += "<a>";
+  text += "x";
+  for (int i = 0; i < ADepth; ++i) text += "</a>";
+  return text + "</K>";
+}
+
+TEST(ContainerLoadTest, NestingBeyondTheLimitIsRefused) {
+  // The root lies one level below the document, its text one level below the innermost element.
+  const struct {
+    int Depth;
+    bool Ok;
+  } cases[] = {{kMaxXmlNesting - 2, true}, {kMaxXmlNesting - 1, false}, {200000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Depth);
+    TXMLFileDocProp doc;
+    EXPECT_EQ(quickLoad(doc, nestedDocument(c.Depth)), c.Ok) << str(doc.ParseError());
+    EXPECT_EQ(str(doc.ErrorMessage()), c.Ok ? "" : "invalid format");
+    if (c.Ok) {
+      // What the limit lets through is walked and released recursively without harm.
+      EXPECT_NE(saveText(doc).find("<a>x</a>\r\n"), std::string::npos);
+      pugi::xml_node root = doc.RootNode();
+      EXPECT_TRUE(root.remove_child(root.child("a")));
+    } else {
+      EXPECT_EQ(str(doc.ParseError()), "Elements nested more than 1000 levels deep");
+      EXPECT_FALSE(doc.XMLDoc()->document_element());
+    }
+  }
+}
+
+TEST(NodePathTest, NestingWithinCountsEveryLevelBelowTheNode) {
+  TEST_XML(doc, "<R><a><b>text</b></a><c/><d><e><f/></e></d></R>");
+  const pugi::xml_node root = doc.document_element();
+  EXPECT_TRUE(NestingWithin(root, 3));
+  EXPECT_FALSE(NestingWithin(root, 2));
+  EXPECT_TRUE(NestingWithin(doc, 4));
+  EXPECT_FALSE(NestingWithin(doc, 3));
+  EXPECT_TRUE(NestingWithin(root.child("c"), 0));
+  EXPECT_FALSE(NestingWithin(root.child("a"), 1)) << "the text counts as a level";
+  EXPECT_TRUE(NestingWithin(pugi::xml_node(), 0));
+}
+
+// pugixml writes a referenced character 0 into the text, which then ends
+// there; such a document is refused instead of being read short.
+TEST(ContainerLoadTest, ReferenceToCharacterZeroIsRefused) {
+  const QByteArray head = "<K><DocumentProperties><Title>Korvex Language File</Title><Version>02.00</Version>"
+                          "</DocumentProperties><Content>";
+  auto utf16 = [](const QByteArray& utf8) {
+    const QString text = QString::fromUtf8(utf8);
+    return QByteArray("\xff\xfe", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  };
+  const struct {
+    const char* Name;
+    QByteArray Data;
+    bool Ok;
+  } cases[] = {
+      {"attribute", head + "<V Cap=\"before&#0;after\"/></Content></K>", false},
+      {"text", head + "<V>before&#0;after</V></Content></K>", false},
+      {"hexadecimal", head + "<V Cap=\"a&#x0000;b\"/></Content></K>", false},
+      {"decimal with zeros", head + "<V Cap=\"a&#000;b\"/></Content></K>", false},
+      {"wraps to 0 in 32 bits", head + "<V Cap=\"a&#4294967296;b\"/></Content></K>", false},
+      {"hexadecimal wraps to 0", head + "<V Cap=\"a&#x100000000;b\"/></Content></K>", false},
+      {"UTF-16", utf16(head + "<V Cap=\"a&#0;b\"/></Content></K>"), false},
+      {"escaped ampersand", head + "<V Cap=\"a&amp;#0;b\"/></Content></K>", true},
+      {"not a reference to 0", head + "<V Cap=\"a&#10;&#x30;&#X0;&#;&#x;b\"/></Content></K>", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TXMLFileDocProp doc;
+    EXPECT_EQ(quickLoad(doc, c.Data), c.Ok);
+    if (c.Ok) {
+      QString cap;
+      EXPECT_TRUE(GetNodeText(doc.RootNode(), QStringLiteral("Content/V/@Cap"), cap));
+      EXPECT_TRUE(cap.endsWith(QLatin1Char('b'))) << str(cap);
+    } else {
+      EXPECT_EQ(str(doc.ErrorMessage()), "invalid format");
+      EXPECT_TRUE(doc.ParseError().startsWith(QStringLiteral("Reference to character 0 at offset ")))
+          << str(doc.ParseError());
+    }
+  }
+}
+
 TEST(ContainerLoadTest, CheckShowsItsMessageUnlessSilent) {
   TRecordingPrompt prompt;
   TXMLFileDocProp doc;

@@ -2,6 +2,7 @@
 #include <QRegularExpression>
 #include <atomic>
 
+#include "../common/filesizelimit.h"
 #include "support/apppath.h"
 #include "support/version.h"
 #include "zipmail/quickzip.h"
@@ -128,7 +129,7 @@ TEST_F(QuickZipTest, ResultKnownAtOnceIsReturnedWithoutWaiting) {
 }
 
 // The open files go into a new LanguageFiles.zip in the program's folder; the
-// previous one is deleted first, even when packing then fails.
+// previous one is replaced only by a complete new one.
 TEST_F(QuickZipTest, ZipOpenFilesReplacesThePreviousZipFile) {
   SetAppPath(Dir.path());
   const QString target = LanguageFilesZipName();
@@ -143,12 +144,39 @@ TEST_F(QuickZipTest, ZipOpenFilesReplacesThePreviousZipFile) {
   EXPECT_TRUE(Prompt.Messages.isEmpty());
 
   Progress.CancelAfter = 1;
+  const QByteArray before = readFile(target);
   const QStringList big = {writeFile(QStringLiteral("big.lng"), noiseData(6000000, 16))};
   EXPECT_EQ(ZipOpenFiles(big), QString());
-  EXPECT_FALSE(QFileInfo::exists(target));
+  EXPECT_EQ(readFile(target), before) << "the previous zip file stays when packing fails";
   EXPECT_EQ(Prompt.Messages, QStringList{QStringLiteral("Operation aborted by user.")});
   EXPECT_EQ(Prompt.Kinds, std::vector<TMsgDlgType>{mtError});
+  EXPECT_EQ(allFiles(),
+            QStringList({QStringLiteral("LanguageFiles.zip"), QStringLiteral("big.lng"), QStringLiteral("old.txt"),
+                         QStringLiteral("x/Deu.lng"), QStringLiteral("y/Fra.lng")}));
   SetAppPath(QString());
+}
+
+// Under a file-size limit libzip's writes past it fail: an archive smaller than
+// a stdio buffer flush would need and one well above 16 KB. The previous zip
+// file stays byte for byte and no temporary file is left.
+TEST_F(QuickZipTest, ZipOpenFilesCutShortByTheDiskKeepsThePreviousZipFile) {
+  const QString target = path(QStringLiteral("LanguageFiles.zip"));
+  ASSERT_EQ(ZipOpenFiles({writeFile(QStringLiteral("old.lng"), "old")}, target), target);
+  const QByteArray before = readFile(target);
+  for (const int size : {7000, 60000}) {
+    SCOPED_TRACE(size);
+    Prompt.Messages.clear();
+    const QString file = writeFile(QStringLiteral("src/new.lng"), noiseData(size, 17));
+    const QString result = UnderFileSizeLimit(kSaveTestLimit, [&] { return ZipOpenFiles({file}, target); });
+    EXPECT_EQ(result, QString());
+    EXPECT_EQ(Prompt.Messages.size(), 1);
+    EXPECT_EQ(readFile(target), before);
+    EXPECT_EQ(allFiles(), QStringList({QStringLiteral("LanguageFiles.zip"), QStringLiteral("old.lng"),
+                                       QStringLiteral("src/new.lng")}));
+  }
+  // Without the limit the same file replaces the archive.
+  EXPECT_EQ(ZipOpenFiles({path(QStringLiteral("src/new.lng"))}, target), target);
+  EXPECT_EQ(entryNames(target), QStringList{QStringLiteral("new.lng")});
 }
 
 TEST_F(QuickZipTest, ZipOpenFilesShowsTheErrorAndReturnsNothing) {

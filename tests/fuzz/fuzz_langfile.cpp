@@ -1,0 +1,178 @@
+// Language files from arbitrary bytes. Loading never crashes; every caption of
+// every item and language can be read, plain and with references resolved;
+// what a load gave comes back unchanged after save -> load (names, text per
+// language, counter, state after the states are recomputed), and saving the
+// second load gives the bytes of the first save (save date aside).
+
+#include "fuzzsupport.h"
+
+#include "language/language.h"
+#include "support/exceptions.h"
+
+#include <QBuffer>
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+struct TCaptionSnap {
+  QString ID;
+  QString Caption;
+  QString Resolved;
+  std::uint32_t Counter = 0;
+  TItemCaptionState State = icEmpty;
+};
+
+struct TItemSnap {
+  QString Name;
+  bool IsComment = false;
+  std::vector<TCaptionSnap> Captions;  // in code order, as the file holds them
+};
+
+struct TFileSnap {
+  QString UnitID;
+  QStringList Header;
+  std::vector<TItemSnap> Items;
+};
+
+// The caption with references resolved, or a marker for a reference cycle.
+QString resolved(TLangItem& AItem, const QString& LngID) {
+  try {
+    return AItem.PeekCaption(LngID, true);
+  } catch (const Exception& e) {
+    return QStringLiteral("<exception: %1>").arg(e.Message());
+  }
+}
+
+// Reads every caption of every item in every language of the file, both
+// ways, as the grid and the checks do; this creates the missing records.
+void readEverything(TLanguage& ALanguage) {
+  QStringList codes = ALanguage.Languages();
+  codes.prepend(QString());
+  for (int i = 0; i < ALanguage.ItemCount(); ++i) {
+    TLangItem* item = ALanguage.Item(i);
+    for (const QString& code : codes) {
+      const QString plain = item->GetCaption(code, false);
+      try {
+        const QString solved = item->GetCaption(code, true);
+        if (!item->Options().Contains(ioReference) && !IsReferenceTag(plain))
+          FuzzCheck(solved == plain, "a caption without a reference tag resolves to itself",
+                    item->Name() + QLatin1Char('/') + code + QLatin1Char(' ') + Visible(plain) +
+                        QStringLiteral(" -> ") + Visible(solved));
+      } catch (const Exception&) {
+        // A reference cycle is reported, not followed.
+      }
+      // On a comment line these would add a record the file never holds.
+      if (!item->IsComment()) {
+        item->GetCaptionIsRef(code);
+        item->GetCaptionConfirmed(code);
+      }
+    }
+  }
+}
+
+TFileSnap snapshot(TLanguage& ALanguage) {
+  TFileSnap snap;
+  snap.UnitID = ALanguage.LngFileID();
+  snap.Header = ALanguage.Header().Lines;
+  for (int i = 0; i < ALanguage.ItemCount(); ++i) {
+    TLangItem* item = ALanguage.Item(i);
+    TItemSnap s;
+    s.Name = item->Name();
+    s.IsComment = item->IsComment();
+    for (int k = 0; k < item->Captions().Count(); ++k) {
+      const TCaptionRecord* r = item->Captions().At(k);
+      s.Captions.push_back({r->ID(), r->Caption, resolved(*item, r->ID()), r->Counter, r->State});
+    }
+    std::sort(s.Captions.begin(), s.Captions.end(),
+              [](const TCaptionSnap& a, const TCaptionSnap& b) { return a.ID < b.ID; });
+    snap.Items.push_back(std::move(s));
+  }
+  return snap;
+}
+
+QString describe(const TCaptionSnap& c) {
+  return QStringLiteral("%1 cnt=%2 state=%3 cap=%4 resolved=%5")
+      .arg(Visible(c.ID))
+      .arg(c.Counter)
+      .arg(int(c.State))
+      .arg(Visible(c.Caption), Visible(c.Resolved));
+}
+
+void compareItems(const TItemSnap& a, const TItemSnap& b, int Index) {
+  const QString where = QStringLiteral("item %1 %2").arg(Index).arg(Visible(a.Name));
+  FuzzCheck(a.Name == b.Name, "round trip keeps item names", where + QStringLiteral(" became ") + Visible(b.Name));
+  FuzzCheck(a.IsComment == b.IsComment, "round trip keeps comment lines", where);
+  FuzzCheck(a.Captions.size() == b.Captions.size(), "round trip keeps the caption records",
+            where + QStringLiteral(": %1 records became %2").arg(a.Captions.size()).arg(b.Captions.size()));
+  for (std::size_t k = 0; k < a.Captions.size(); ++k) {
+    const TCaptionSnap& x = a.Captions[k];
+    const TCaptionSnap& y = b.Captions[k];
+    const bool same = x.ID == y.ID && x.Caption == y.Caption && x.Resolved == y.Resolved &&
+                      x.Counter == y.Counter && x.State == y.State;
+    FuzzCheck(same, "round trip keeps code, caption, counter and state",
+              where + QStringLiteral("\n  before: ") + describe(x) + QStringLiteral("\n  after:  ") + describe(y));
+  }
+}
+
+void compareFiles(const TFileSnap& a, const TFileSnap& b) {
+  FuzzCheck(a.UnitID == b.UnitID, "round trip keeps the unit ID", Visible(a.UnitID) + QStringLiteral(" became ") + Visible(b.UnitID));
+  FuzzCheck(a.Header == b.Header, "round trip keeps the header lines",
+            Visible(a.Header.join(QLatin1Char('|'))) + QStringLiteral(" became ") + Visible(b.Header.join(QLatin1Char('|'))));
+  FuzzCheck(a.Items.size() == b.Items.size(), "round trip keeps the number of items",
+            QStringLiteral("%1 became %2").arg(a.Items.size()).arg(b.Items.size()));
+  for (std::size_t i = 0; i < a.Items.size(); ++i) compareItems(a.Items[i], b.Items[i], int(i));
+}
+
+QByteArray save(TLanguage& ALanguage) {
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  FuzzCheck(ALanguage.SaveToStream(&out), "a loaded file can be saved", ALanguage.SaveError());
+  return out.data();
+}
+
+// The saved bytes without the save date, which differs between two saves.
+QByteArray withoutSaveDate(QByteArray AText) {
+  const qsizetype from = AText.indexOf("<SaveDate>");
+  const qsizetype to = AText.indexOf("</SaveDate>", from);
+  if (from >= 0 && to > from) AText.remove(from, to - from);
+  return AText;
+}
+
+bool load(TLanguage& ALanguage, const QByteArray& ABytes) {
+  QBuffer in;
+  in.setData(ABytes);
+  in.open(QIODevice::ReadOnly);
+  return ALanguage.LoadFromStream(&in);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  InstallQuietPrompt();
+  const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char*>(Data), qsizetype(Size));
+
+  QByteArray first;
+  TFileSnap before;
+  {
+    TLanguage lang;
+    if (!load(lang, input)) return 0;
+    readEverything(lang);
+    RecomputeCaptionStates(lang);
+    before = snapshot(lang);
+    first = save(lang);
+  }
+
+  TLanguage back;
+  FuzzCheck(load(back, first), "a saved file loads again", back.LoadError() + QLatin1Char('\n') + QString::fromUtf8(first));
+  FuzzCheck(back.LoadError().isEmpty(), "a saved file loads without error", back.LoadError());
+  RecomputeCaptionStates(back);
+  compareFiles(before, snapshot(back));
+
+  const QByteArray second = save(back);
+  FuzzCheck(withoutSaveDate(first) == withoutSaveDate(second), "saving the loaded file again gives the same bytes",
+            QString::fromUtf8(first) + QStringLiteral("\n----- became -----\n") + QString::fromUtf8(second));
+  return 0;
+}

@@ -1,0 +1,195 @@
+// Damaged or hostile language files, as a translator may send them back:
+// absurd nesting, malformed UTF-8 and character references the XML text
+// cannot carry. The core refuses them or reads them without losing anything.
+
+#include "testutil.h"
+
+#include <QBuffer>
+#include <QProcess>
+
+namespace {
+
+const QString ENU = QStringLiteral("ENU");
+
+class HostileFileTest : public LanguageTest {
+protected:
+  static QByteArray saved(TLanguage& l) {
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(l.SaveToStream(&buf));
+    return buf.data();
+  }
+  static bool load(TLanguage& l, const QByteArray& bytes) {
+    QBuffer buf;
+    buf.setData(bytes);
+    buf.open(QIODevice::ReadOnly);
+    return l.LoadFromStream(&buf);
+  }
+  // The saved text without the lines that change with every save.
+  static QByteArray stable(QByteArray text) {
+    const qsizetype from = text.indexOf("<SaveInfo>");
+    const qsizetype to = text.indexOf("</SaveInfo>");
+    return from < 0 || to < 0 ? text : text.remove(from, to - from);
+  }
+};
+
+// 175,000 elements nested inside one item: 1.4 MB that used to overflow the
+// stack when the read item was released.
+QByteArray deeplyNestedFile() {
+  const int depth = 175000;
+  QByteArray nest;
+  nest.reserve(depth * 8);
+  for (int i = 0; i < depth; ++i) nest += "<a>\n";
+  for (int i = 0; i < depth; ++i) nest += "</a>";
+  QByteArray text =
+      LngText({QStringLiteral("<Item Name=\"A.First\"><Values><Val Lng=\"ENU\" Cap=\"x\"/></Values></Item>"),
+               QStringLiteral("<Item Name=\"A.Deep\"><Values><Val Lng=\"ENU\" Cap=\"y\"/></Values>@@</Item>")});
+  return text.replace("@@", nest);
+}
+
+TEST_F(HostileFileTest, AbsurdNestingIsRefusedAsInvalidFormat) {
+  const QByteArray bytes = deeplyNestedFile();
+  ASSERT_GE(bytes.size(), 1400000);
+  const QString file = writeFile(QStringLiteral("deep.lng"), bytes);
+  TLanguage l;
+  l.Add(QStringLiteral("Keep.Me"), false);
+  EXPECT_FALSE(l.LoadFromFile(file));
+  EXPECT_EQ(l.LoadError(), QStringLiteral("invalid format"));
+  ASSERT_EQ(l.ItemCount(), 1);
+  EXPECT_EQ(l.Item(0)->Name(), QStringLiteral("Keep.Me"));
+
+  // The command-line tool, as its own process: a stack overflow would show as a crash.
+  QProcess p;
+  p.setWorkingDirectory(Dir.path());
+  p.start(QStringLiteral(KORVEX_LNG_BINARY), {QStringLiteral("stats"), file});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 2);
+  const QString err = QString::fromUtf8(p.readAllStandardError());
+  EXPECT_TRUE(err.contains(file) && err.contains(QStringLiteral("invalid format"))) << err.toStdString();
+}
+
+TEST_F(HostileFileTest, NestingOfARealFileDepthIsRead) {
+  // Unknown elements a few dozen levels deep are not the format's, but harmless: they are skipped.
+  QByteArray nest;
+  for (int i = 0; i < 50; ++i) nest += "<a>";
+  for (int i = 0; i < 50; ++i) nest += "</a>";
+  QByteArray text =
+      LngText({QStringLiteral("<Item Name=\"A.Deep\"><Values><Val Lng=\"ENU\" Cap=\"y\"/></Values>@@</Item>"),
+               QStringLiteral("<Item Name=\"A.After\"><Values><Val Lng=\"ENU\" Cap=\"z\"/></Values></Item>")});
+  TLanguage l;
+  ASSERT_TRUE(load(l, text.replace("@@", nest))) << l.LoadError().toStdString();
+  ASSERT_EQ(l.ItemCount(), 2);
+  EXPECT_EQ(l.Item(1)->DoGetCaption(ENU), QStringLiteral("z"));
+}
+
+// Malformed UTF-8 in a caption and in a language code reads as Qt's decoder
+// reads it; the resaved file loads back to the same model and saves identically.
+TEST_F(HostileFileTest, MalformedUtf8ReadsAsQtDecodesItAndResavesStably) {
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"overlong NUL, 2 bytes", QByteArray("a\xC0\x80z", 4)},
+      {"overlong NUL, 3 bytes", QByteArray("a\xE0\x80\x80z", 5)},
+      {"overlong slash, 4 bytes", QByteArray("a\xF0\x80\x80\xAFz", 6)},
+      {"surrogate", QByteArray("a\xED\xA0\x80z", 5)},
+      {"surrogate pair in CESU form", QByteArray("a\xED\xA0\xBD\xED\xB8\x80z", 8)},
+      {"above U+10FFFF", QByteArray("a\xF4\x90\x80\x80z", 6)},
+      {"lone continuation", QByteArray("a\x80z", 3)},
+      {"truncated", QByteArray("a\xE6\x97z", 4)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray code = QByteArray("X") + c.bytes;
+    QByteArray text = LngText({QStringLiteral("<Item Name=\"A.B\"><Values><Val Lng=\"ENU\" Cap=\"@@\"/>"
+                                              "<Val Lng=\"##\" Cap=\"other\"/></Values></Item>")});
+    text.replace("@@", c.bytes).replace("##", code);
+    TLanguage l;
+    ASSERT_TRUE(load(l, text));
+    EXPECT_EQ(l.LoadError(), QString());
+    const QString expectedCode = QString::fromUtf8(code);
+    EXPECT_EQ(l.Languages(), (QStringList{ENU, expectedCode}));
+    EXPECT_EQ(l.Item(0)->DoGetCaption(ENU), QString::fromUtf8(c.bytes));
+    EXPECT_EQ(l.Item(0)->DoGetCaption(expectedCode), QStringLiteral("other"));
+
+    const QByteArray first = saved(l);
+    TLanguage back;
+    ASSERT_TRUE(load(back, first));
+    EXPECT_EQ(back.LoadError(), QString());
+    EXPECT_EQ(back.Languages(), l.Languages());
+    EXPECT_EQ(back.Item(0)->DoGetCaption(ENU), QString::fromUtf8(c.bytes));
+    EXPECT_EQ(stable(saved(back)), stable(first));
+  }
+}
+
+// A reference to U+0000 is not XML: read, it would end the text where it
+// stands and drop the rest. Other references to characters XML 1.0 forbids
+// lose nothing.
+TEST_F(HostileFileTest, CharacterReferencesThatCannotBeCarried) {
+  const QByteArray good =
+      LngText({QStringLiteral("<Item Name=\"A.B\"><Values><Val Lng=\"ENU\" Cap=\"@@\"/></Values></Item>")});
+  for (const char* ref : {"&#0;", "&#x0;", "&#x00000;", "&#0000;"}) {
+    SCOPED_TRACE(ref);
+    TLanguage l;
+    l.Add(QStringLiteral("Keep.Me"), false);
+    EXPECT_FALSE(load(l, QByteArray(good).replace("@@", QByteArray("before") + ref + "after")));
+    EXPECT_EQ(l.LoadError(), QStringLiteral("invalid format"));
+    EXPECT_EQ(l.ItemCount(), 1);
+  }
+  const struct {
+    const char* ref;
+    QString caption;
+  } kept[] = {
+      {"&#1;", QStringLiteral("before\x01" "after")},
+      {"&#x1F;", QStringLiteral("before\x1F" "after")},
+      {"&#xFFFF;", QStringLiteral("before") + QChar(0xFFFF) + QStringLiteral("after")},
+      {"&#10;", QStringLiteral("before\r\nafter")},
+  };
+  for (const auto& k : kept) {
+    SCOPED_TRACE(k.ref);
+    TLanguage l;
+    ASSERT_TRUE(load(l, QByteArray(good).replace("@@", QByteArray("before") + k.ref + "after")));
+    EXPECT_EQ(l.Item(0)->DoGetCaption(ENU), k.caption);
+    const QByteArray first = saved(l);
+    TLanguage back;
+    ASSERT_TRUE(load(back, first));
+    EXPECT_TRUE(back.Item(0)->DoGetCaption(ENU).endsWith(QStringLiteral("after")));
+    EXPECT_EQ(stable(saved(back)), stable(first));
+  }
+}
+
+// Captions with characters the XML text cannot carry: what follows them is
+// kept, and the file written after loading is the file that was loaded.
+TEST_F(HostileFileTest, OddCaptionsKeepWhatFollowsAndResaveIdentically) {
+  const QChar fffd(0xFFFD);
+  const struct {
+    const char* name;
+    QString caption;
+    QString loaded;
+  } cases[] = {
+      {"NUL", QStringLiteral("before") + QChar(0) + QStringLiteral("after"), QStringLiteral("before") + fffd + "after"},
+      {"C0 control", QStringLiteral("before\x01\x1B" "after"), QStringLiteral("before") + fffd + fffd + "after"},
+      {"lone surrogate", QStringLiteral("before") + QChar(0xD83D) + "after", QStringLiteral("before") + fffd + "after"},
+      {"U+FFFF", QStringLiteral("before") + QChar(0xFFFF) + "after", QStringLiteral("before") + fffd + "after"},
+      {"markup", QStringLiteral("<b a=\"1\">&amp;</b> 'after"), QStringLiteral("<b a=\"1\">&amp;</b> 'after")},
+      {"line ends", QStringLiteral("a\r\nb\tafter"), QStringLiteral("a\r\nb\tafter")},
+      {"astral", QStringLiteral("😀 after"), QStringLiteral("😀 after")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLanguage l;
+    l.Add(QStringLiteral("A.B"), false)->CapItem(ENU)->Caption = c.caption;
+    l.Add(QStringLiteral("A.Next"), false)->CapItem(ENU)->Caption = QStringLiteral("next");
+    const QByteArray first = saved(l);
+    TLanguage back;
+    ASSERT_TRUE(load(back, first));
+    EXPECT_EQ(back.LoadError(), QString());
+    ASSERT_EQ(back.ItemCount(), 2);
+    EXPECT_EQ(back.Item(0)->DoGetCaption(ENU), c.loaded);
+    EXPECT_EQ(back.Item(1)->DoGetCaption(ENU), QStringLiteral("next"));
+    EXPECT_EQ(stable(saved(back)), stable(first));
+  }
+}
+
+}  // namespace

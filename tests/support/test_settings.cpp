@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "../common/testhelpers.h"
+#include "support/settings.h"
+#include "support/version.h"
+
+namespace {
+
+// Settings in a folder of their own, under an application name of the test,
+// with a recording prompt for the warning.
+class SettingsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(FDir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FDir.path());
+    SetApplicationTitle(QStringLiteral("KorvexSettingsTest-%1")
+                            .arg(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())));
+    FOldPrompt = SetUserPrompt(&Prompt);
+    ResetRegistryWriteWarning();
+  }
+  void TearDown() override {
+    SetUserPrompt(FOldPrompt);
+    SetApplicationTitle(QString());
+  }
+  QString companyDir() const { return FDir.path() + QStringLiteral("/Korvex-Labs"); }
+  QString settingsFile() const {
+    return companyDir() + QLatin1Char('/') + ApplicationTitle() + QStringLiteral(".conf");
+  }
+
+  TRecordingPrompt Prompt;
+
+private:
+  QTemporaryDir FDir;
+  IUserPrompt* FOldPrompt = nullptr;
+};
+
+TEST_F(SettingsTest, AppStringsRoundTripAndMissingValuesGiveTheDefault) {
+  QString value = QStringLiteral("stale");
+  EXPECT_FALSE(ReadAppString(QString(), QStringLiteral("ImportDir"), value));
+  EXPECT_TRUE(value.isEmpty());
+  EXPECT_EQ(ReadAppStringDef(QString(), QStringLiteral("Language"), QStringLiteral("ENU")), QStringLiteral("ENU"));
+
+  ASSERT_TRUE(WriteAppString(QString(), QStringLiteral("Language"), QStringLiteral("ENU,DEU,FRA")));
+  ASSERT_TRUE(WriteAppString(QStringLiteral("Other"), QStringLiteral("Language"), QStringLiteral("JPN")));
+  EXPECT_TRUE(QFile::exists(settingsFile()));
+  EXPECT_TRUE(ReadAppString(QString(), QStringLiteral("Language"), value));
+  EXPECT_EQ(value, QStringLiteral("ENU,DEU,FRA"));
+  EXPECT_EQ(ReadAppStringDef(QStringLiteral("Other"), QStringLiteral("Language"), QString()), QStringLiteral("JPN"));
+  EXPECT_TRUE(Prompt.Messages.isEmpty());
+}
+
+TEST_F(SettingsTest, UnwritableSettingsReportFalseAndReadTheDefault) {
+  // A plain file where the company folder belongs: nothing below it can be created.
+  QFile blocker(companyDir());
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  EXPECT_FALSE(WriteAppString(QString(), QStringLiteral("ImportDir"), QStringLiteral("/tmp")));
+  EXPECT_EQ(ReadAppStringDef(QString(), QStringLiteral("ImportDir"), QStringLiteral("def")), QStringLiteral("def"));
+}
+
+TEST_F(SettingsTest, BrokenSettingsFileGivesDefaults) {
+  ASSERT_TRUE(QDir().mkpath(companyDir()));
+  QFile file(settingsFile());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[General\n\x01\x02=\n=x\n[[[\n");
+  file.close();
+  EXPECT_EQ(ReadAppStringDef(QString(), QStringLiteral("Language"), QStringLiteral("ENU")), QStringLiteral("ENU"));
+}
+
+TEST_F(SettingsTest, WriteWarningShowsOncePerRun) {
+  ShowRegistryWriteWarning();
+  ShowRegistryWriteWarning();
+  ASSERT_EQ(Prompt.Messages.size(), 1);
+  EXPECT_EQ(Prompt.Kinds[0], mtWarning);
+  EXPECT_EQ(Prompt.LastButtons, btn(mbOK));
+  const QStringList lines = Prompt.Messages[0].split(QLatin1Char('\r'));
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_EQ(lines[0], QStringLiteral("You do not have the necessary user access rights for write access in "
+                                     "HKEY_CURRENT_USER/Software."));
+  EXPECT_EQ(lines[3], QStringLiteral("as soon as possible (run \"regedt32.exe\" but be careful)."));
+  ResetRegistryWriteWarning();
+  ShowRegistryWriteWarning();
+  EXPECT_EQ(Prompt.Messages.size(), 2);
+}
+
+TEST(PositionKeyName, PrefixesAndIDs) {
+  SetApplicationTitle(QStringLiteral("Korvex Language Editor"));
+  const struct {
+    const char* ID;
+    const char* Key;
+  } cases[] = {
+      {"Main", "Position-Main"},
+      {"", "Position"},
+      {"Dialogs\\Search", "Dialogs/Position-Search"},
+      {"Dialogs\\", "Dialogs/Position"},
+      {"korvex language editor\\Import", "Position-Import"},
+      {"Korvex Language Editor\\Sub\\Find", "Sub/Position-Find"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PositionKeyName(QString::fromUtf8(c.ID)), QString::fromUtf8(c.Key)) << c.ID;
+  SetApplicationTitle(QString());
+}
+
+}  // namespace

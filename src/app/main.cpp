@@ -2,6 +2,7 @@
 // start hands over to the running copy and ends.
 #include "app/mainform.h"
 #include "app/runchecker.h"
+#include "dialogs/guiprompt.h"
 #include "support/apppath.h"
 #include "support/cmdline.h"
 #include "support/projectchoice.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   TMainForm form;
+  TGuiPrompt prompt(&form);
+  SetUserPrompt(&prompt);
   QObject::connect(&checker, &TRunChecker::RaiseRequested, &form, [&form]() {
     if (form.isMinimized()) form.showNormal();
     form.raise();
@@ -45,5 +48,7 @@ int main(int argc, char** argv) {
   QObject::connect(&form, &TMainForm::startupFinished, &form,
                    [](bool AOk) { noteStage(AOk ? QStringLiteral("ready") : QStringLiteral("failed")); });
   form.showMaximized();
-  return QApplication::exec();
+  const int result = QApplication::exec();
+  SetUserPrompt(nullptr);
+  return result;
 }

@@ -1,6 +1,11 @@
 #include "app/mainform.h"
 
+#include "dialogs/messagespanel.h"
+#include "dialogs/positionsaver.h"
+#include "language/language.h"
+#include "language/languagesmanager.h"
 #include "support/apppath.h"
+#include "support/settings.h"
 #include "support/cmdline.h"
 #include "support/shell.h"
 #include "support/userprompt.h"
@@ -48,12 +53,7 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent) {
   FMainSplitter->addWidget(FPageControl);
   FMainSplitter->setStretchFactor(1, 1);
   FMainSplitter->setSizes({220, 800});
-  FMessagesArea = new QWidget;
-  FMessagesArea->setObjectName(QStringLiteral("MessagesArea"));
-  new QVBoxLayout(FMessagesArea);
-  FMessagesArea->layout()->setContentsMargins(0, 0, 0, 0);
-  FMessagesArea->setMinimumHeight(50);
-  FMessagesArea->hide();
+  createMessagesPanel();
   FVertSplitter = new QSplitter(Qt::Vertical);
   FVertSplitter->addWidget(FMainSplitter);
   FVertSplitter->addWidget(FMessagesArea);
@@ -69,13 +69,30 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent) {
   connectActions();
   FActions.ActToolsToggleTree->setChecked(FLeftPanel->isVisibleTo(this) || !isVisible());
   FLeftPages->setCurrentIndex(0);
+  FOpenDir = AppPath();
+  FImportFolder = ReadAppStringDef(QString(), QStringLiteral("ImportDir"), QString());
+  TPositionSaver(QStringLiteral("Main")).LoadFromRegistry(this);
   UpdateActionStates();
 }
+
+void TMainForm::createMessagesPanel() {
+  FMessages = new TPnMessages;
+  FMessages->setObjectName(QStringLiteral("PnMessages"));
+  FMessages->SetHeader(QStringLiteral("Diagnosis Window (see document tradux.pdf for details):"));
+  FMessages->OnCloseClick = [this]() { HideMessages(); };
+  FMessagesArea = FMessages;
+  FMessagesArea->setMinimumHeight(50);
+  FMessagesArea->hide();
+}
+
+void TMainForm::HideMessages() { FMessagesArea->hide(); }
 
 TMainForm::~TMainForm() {
   // The children go before QObject's own cleanup; focus changes on the way
   // must not reach the half-destroyed window.
   disconnect(qApp, nullptr, this, nullptr);
+  TPositionSaver(QStringLiteral("Main")).SaveToRegistry(this);
+  WriteAppString(QString(), QStringLiteral("ImportDir"), FImportFolder);
 }
 
 QString TMainForm::BaseCaption() const { return ProductTitle(); }
@@ -177,11 +194,17 @@ void TMainForm::UpdateTextCount() {
 bool TMainForm::SelectProjects() {
   FPageControl->hide();
   QList<TProjectFile> chosen = ProjectCandidates(CmdLineArguments(), AppPath());
-  if (chosen.size() > 1) chosen = ApplyProjectChoice(chosen, 0);
+  if (chosen.size() > 1) {
+    int index = 0;
+    if (!SelectRadioDialog(ProjectSelectionCaption(), ProjectSelectionPrompt(), ProjectChoiceEntries(chosen), index))
+      index = -1;
+    chosen = ApplyProjectChoice(chosen, index);
+  }
   if (chosen.isEmpty()) {
     MessageDialog(NoProjectText(), mtError, btn(mbOK));
     return false;
   }
+  if (!LanguagesManager().UseLanguageConfigFile(chosen.first().FileName, true)) return false;
   for (auto p = chosen.crbegin(); p != chosen.crend(); ++p) {
     TProjectRec rec;
     rec.Tradux = p->FileName;

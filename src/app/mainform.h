@@ -21,6 +21,12 @@ class QTabWidget;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TGrdLngSelection;
+class TLngGridView;
+struct TMsgInfo;
+class TPnMessages;
+class TStringGridLng;
+class TTabLanguage;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -33,6 +39,43 @@ public:
   bool SelectProjects();
   // Loads the files of every project in FProjects.
   void LoadProjectFiles();
+
+  // Opens AFileName in a new tab at the end; nullptr (and no tab) on failure.
+  TTabLanguage* OpenLanguageTab(const QString& AFileName);
+  // The tab or grid widget at a page index; a negative index means the active page.
+  TTabLanguage* GetTab(int AIndex = -1) const;
+  TLngGridView* GetGrid(int AIndex = -1) const;
+  bool IsActiveTab(const TTabLanguage* ATab) const { return ATab && ATab == GetTab(); }
+  void SetTabCaption(TTabLanguage* ATab, const QString& ACaption);
+  void SetStatusText(int APanel, const QString& AText);
+  // Closes ATab without asking and removes it from the side views.
+  void CloseTab(TTabLanguage* ATab);
+  // Asks about unsaved files; false when the user cancels or a save fails.
+  bool QuerySaveAll();
+
+  // ---- checks and the messages panel
+  // Checks AGrid (all grids when nullptr) into the messages panel; with
+  // AShowResult says so when nothing was found.
+  void VerifyGrids(bool AShowResult, TStringGridLng* AGrid = nullptr);
+  void HideMessages();
+  void LocateMessage(TMsgInfo* AMsg);
+  // The cell (ACol, ARow) of AGrid was left: its message goes when it now passes.
+  void RecheckCell(TStringGridLng* AGrid, int ACol, int ARow);
+  TPnMessages* Messages() const { return FMessages; }
+
+  // ---- languages shown
+  bool SelectShownLanguages(QString& AList);
+  void ShowLanguagesInAllTabs(const QString& AList);
+
+  // ---- file commands
+  void ActFileOpenExecute();
+  void ActFileSaveExecute();
+  void ActFileSaveAsExecute();
+  void ActFileSaveAllExecute();
+  void ActFileCloseExecute();
+  void ActFileCloseAllExecute();
+  void ActEditReloadExecute();
+  void ActEditLanguagesExecute();
 
   // ---- pages and files
   // Page index of the open file with AFileName's short name, or -1.
@@ -82,6 +125,10 @@ protected:
 private:
   void createSideViews();
   void createStatusBar();
+  void createMessagesPanel();
+  void connectFileCommands();
+  bool loadOneProjectFile(const QString& APath);
+  void restoreShownLanguages(TLngGridView* AGrid, const QString& AList);
   void connectActions();
   void evaluateSwitches();
   void StartupMessage();
@@ -109,6 +156,9 @@ private:
   QTreeWidget* FLVHistory = nullptr;
   QTabWidget* FPageControl = nullptr;
   QWidget* FMessagesArea = nullptr;
+  TPnMessages* FMessages = nullptr;
+  int FLastPage = -1;
+  QString FOpenDir;  // folder of the open and save dialogs
   QLabel* FStatus[4] = {};
   QTimer* FTmrResize = nullptr;
   QSize FLastPageSize;

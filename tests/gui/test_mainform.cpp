@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@ QStringList captions(const QWidget* AWidget) {
 
 class MainFormAssemblyTest : public ::testing::Test {
 protected:
+  // Window positions and settings go to Qt's test folders, not the user's.
+  void SetUp() override { QStandardPaths::setTestModeEnabled(true); }
   void TearDown() override { ResetCmdLineArguments(); }
 };
 

@@ -1,0 +1,221 @@
+// korvex-bench-gui: the grid widget on a big language file (offscreen).
+//
+//   korvex-bench-gui [benchmark flags] [--corpus=s|m|l] [--equal-columns]
+//
+// One file (default L: 100,000 items x 40 languages) is loaded once. Measured:
+//   GridView/FirstFrame      from the loaded model to the first painted frame:
+//                            the view takes the model, shows every language, sizes
+//                            column 0 and is shown at 1280 x 800 (target < 1 s);
+//                            settled_ms adds the rows fitted afterwards and their repaint
+//   GridView/PageDown/<at>   one Page Down key until its frame is painted (target < 16 ms)
+//   GridView/Down/<at>       one Down key (the move scrolls one row at middle)
+// at the top, the middle and the end of the file. After the benchmarks the heap
+// the view adds beyond the model (mallinfo2: in use) is printed (target < 20 %).
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "benchcorpus.h"
+#include "grid/view/lnggridmodel.h"
+#include "grid/view/lnggridview.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The view with a count and time of its finished paints.
+class TBenchView : public TLngGridView {
+public:
+  int Paints = 0;
+  Clock::time_point LastPaint;
+
+protected:
+  void paintEvent(QPaintEvent* AEvent) override {
+    TLngGridView::paintEvent(AEvent);
+    ++Paints;
+    LastPaint = Clock::now();
+  }
+};
+
+struct TSetup {
+  QString File;
+  bool EqualColumns = false;
+  long long HeapBefore = 0, HeapModel = 0, HeapView = 0;
+  std::unique_ptr<TBenchView> View;
+  double FirstFrameMs = 0, SettledMs = 0;
+};
+
+TSetup& Setup() {
+  static TSetup s;
+  return s;
+}
+
+long long heapInUse() {
+  malloc_trim(0);
+  const struct mallinfo2 mi = mallinfo2();
+  return static_cast<long long>(mi.uordblks + mi.hblkhd);
+}
+
+// Processes events until the view has painted after APaintsBefore and nothing
+// else is pending (two quiet passes); the time of the last paint, or nothing.
+bool settle(TBenchView& AView, int APaintsBefore, int ATimeoutMs = 10000) {
+  QElapsedTimer timer;
+  timer.start();
+  int quiet = 0;
+  while (timer.elapsed() < ATimeoutMs) {
+    const int paints = AView.Paints;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (AView.Paints > APaintsBefore && AView.Paints == paints) {
+      if (++quiet >= 2) return true;
+    } else {
+      quiet = 0;
+    }
+  }
+  return false;
+}
+
+// Loads the file, then times the view from taking the model to its first frame.
+bool buildView(TSetup& s) {
+  s.HeapBefore = heapInUse();
+  auto lng = std::make_unique<TLanguageEx>();
+  lng->SetMainCaptionUpdate(true);
+  if (!lng->LoadFromFile(s.File)) return false;
+  s.HeapModel = heapInUse() - s.HeapBefore;
+
+  const Clock::time_point start = Clock::now();
+  s.View = std::make_unique<TBenchView>();
+  TBenchView& v = *s.View;
+  v.resize(1280, 800);
+  v.SetLanguage(std::move(lng));
+  v.ShowAllLanguages();
+  if (!s.EqualColumns)
+    for (int col = 1; col < v.Model()->columnCount(); ++col) v.setColumnWidth(col, 160);
+  v.show();
+  if (s.EqualColumns) v.MakeEqualColumns();
+  while (v.Paints == 0) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  s.FirstFrameMs = std::chrono::duration<double, std::milli>(v.LastPaint - start).count();
+  settle(v, 0);
+  s.SettledMs = std::chrono::duration<double, std::milli>(v.LastPaint - start).count();
+  return true;
+}
+
+void BM_FirstFrame(benchmark::State& AState) {
+  TSetup& s = Setup();
+  for (auto _ : AState) {
+    if (!s.View && !buildView(s)) {
+      AState.SkipWithError("the corpus could not be loaded");
+      return;
+    }
+    AState.SetIterationTime(s.FirstFrameMs / 1000.0);
+  }
+  AState.counters["settled_ms"] = s.SettledMs;
+  AState.counters["rows"] = s.View->Model()->rowCount();
+  AState.counters["columns"] = s.View->Model()->columnCount();
+}
+
+enum TWhere { atTop, atMiddle, atEnd };
+
+// Puts the current cell where a step from it costs most: on the last fully
+// visible row of a page, so that Page Down scrolls a whole page and Down one
+// row; at the top, Down starts from the first row (no scrolling). Near the
+// end, Page Down reaches the last page and Down the last row.
+void placeCurrent(TBenchView& v, TWhere AWhere, bool APage) {
+  const int rows = v.Model()->rowCount();
+  const int page = std::max(1, v.viewport()->height() / v.DefaultRowHeight());
+  int top = 0;
+  if (AWhere == atMiddle) top = rows / 2;
+  if (AWhere == atEnd) top = APage ? rows - 2 * page : rows - page;
+  v.scrollTo(v.Model()->index(top, 1), QAbstractItemView::PositionAtTop);
+  settle(v, v.Paints - 1);  // rows in view are fitted first
+  int row = v.rowAt(v.viewport()->height() - 1) - 1;
+  if (row < 0) row = rows - 2;
+  if (AWhere == atTop && !APage) row = 0;
+  if (AWhere == atEnd && !APage) row = rows - 2;
+  v.SetCurrentCell(2, row + 1);
+  settle(v, v.Paints - 1);
+}
+
+void BM_Step(benchmark::State& AState, Qt::Key AKey, TWhere AWhere) {
+  TSetup& s = Setup();
+  if (!s.View) {
+    AState.SkipWithError("no view (run GridView/FirstFrame first)");
+    return;
+  }
+  TBenchView& v = *s.View;
+  double maxMs = 0;
+  for (auto _ : AState) {
+    placeCurrent(v, AWhere, AKey == Qt::Key_PageDown);
+    const int before = v.Paints;
+    const Clock::time_point start = Clock::now();
+    QTest::keyClick(&v, AKey);
+    settle(v, before);
+    const double ms = std::chrono::duration<double, std::milli>(v.LastPaint - start).count();
+    maxMs = std::max(maxMs, ms);
+    AState.SetIterationTime(ms / 1000.0);
+  }
+  AState.counters["max_ms"] = maxMs;
+  AState.counters["row_after"] = v.Grid().Row();
+}
+
+void printMemory(const TSetup& s) {
+  if (!s.View) return;
+  const long long view = heapInUse() - s.HeapBefore - s.HeapModel;
+  std::printf("\nheap in use (mallinfo2, after malloc_trim):\n");
+  std::printf("  model (loaded file)          %10.1f MB\n", double(s.HeapModel) / 1e6);
+  std::printf("  added by the view            %10.1f MB  = %.2f %% of the model (target < 20 %%)\n", double(view) / 1e6,
+              100.0 * double(view) / double(s.HeapModel));
+  std::printf("  first frame %.1f ms, settled %.1f ms; rows fitted so far %d\n", s.FirstFrameMs, s.SettledMs,
+              s.View->FitCount());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const TBenchCorpus* corpus = &LargeCorpus();
+  TSetup& s = Setup();
+  int out = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--corpus=s") == 0)
+      corpus = &SmallCorpus();
+    else if (std::strcmp(argv[i], "--corpus=m") == 0)
+      corpus = &MediumCorpus();
+    else if (std::strcmp(argv[i], "--corpus=l") == 0)
+      corpus = &LargeCorpus();
+    else if (std::strcmp(argv[i], "--equal-columns") == 0)
+      s.EqualColumns = true;
+    else
+      argv[out++] = argv[i];
+  }
+  argc = out;
+  s.File = CorpusFile(*corpus);
+  if (s.File.isEmpty()) return 1;
+
+  benchmark::RegisterBenchmark("GridView/FirstFrame", BM_FirstFrame)
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  const std::pair<const char*, TWhere> places[] = {{"top", atTop}, {"middle", atMiddle}, {"end", atEnd}};
+  for (const auto& [key, name] : {std::pair{Qt::Key_PageDown, "PageDown"}, std::pair{Qt::Key_Down, "Down"}})
+    for (const auto& [where, at] : places)
+      benchmark::RegisterBenchmark((std::string("GridView/") + name + "/" + where).c_str(), BM_Step, key, at)
+          ->Iterations(20)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  printMemory(s);
+  s.View.reset();
+  return 0;
+}

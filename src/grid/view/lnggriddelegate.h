@@ -1,0 +1,61 @@
+#pragma once
+// Painting of the language grid's cells and its title row, and the factory of
+// its in-place editor. Everything painted comes from the grid (TStringGridLng):
+// the text (GetCellText), the colour (CellColor), whether "&" marks a hot key.
+
+#include <QColor>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+
+#include "grid/stringgridlng.h"
+
+class TLngGridView;
+
+// The colours of one cell as painted.
+struct TCellColors {
+  QColor Back;
+  QColor Text;
+};
+
+class TLngGridDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+public:
+  explicit TLngGridDelegate(TLngGridView* AView);
+
+  // Cells draw their own grid lines (right and bottom edge), so that a comment
+  // row can leave out the lines between its cells and read as one band.
+  void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override;
+  QWidget* createEditor(QWidget* AParent, const QStyleOptionViewItem& AOption,
+                        const QModelIndex& AIndex) const override;
+  void setEditorData(QWidget* AEditor, const QModelIndex& AIndex) const override;
+  void setModelData(QWidget* AEditor, QAbstractItemModel* AModel, const QModelIndex& AIndex) const override;
+  void updateEditorGeometry(QWidget* AEditor, const QStyleOptionViewItem& AOption,
+                            const QModelIndex& AIndex) const override;
+
+  // The colours of grid cell (ACol, ARow): the grid's selection colours, or
+  // its cell colour with a text colour chosen for contrast against it.
+  TCellColors CellColors(int ACol, int ARow, bool ASelected) const;
+  // Text flags of a cell: word wrap, and "&" shown as a hot-key underline
+  // ("&&" as "&") only when AHotKey is set; otherwise "&" is painted as it is.
+  static int TextFlags(bool AHotKey);
+
+protected:
+  // Keys pressed in the editor go to the editor itself (TMLInplaceEdit decides).
+  bool eventFilter(QObject* AObject, QEvent* AEvent) override;
+
+private:
+  void paintBand(QPainter* APainter, const QRect& ACell, int ARow, const TCellColors& AColors,
+                 const QFont& AFont) const;
+
+  TLngGridView* FView;
+};
+
+// The title row: the style's header background, the titles painted with
+// "&" as hot-key underlines as in the grid's own header row.
+class TLngGridHeader : public QHeaderView {
+public:
+  explicit TLngGridHeader(QWidget* AParent = nullptr) : QHeaderView(Qt::Horizontal, AParent) {}
+
+protected:
+  void paintSection(QPainter* APainter, const QRect& ARect, int ALogicalIndex) const override;
+};

@@ -1,0 +1,414 @@
+// The widget side of the language grid: keys, mouse, the in-place editor,
+// keeping the grid's current cell and selection in step, row heights and
+// column widths. The operations are in lnggridviewops.cpp.
+
+#include "grid/view/lnggridview.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <algorithm>
+#include <climits>
+
+#include "grid/view/lnggriddelegate.h"
+#include "grid/view/lnggridmodel.h"
+
+namespace {
+
+constexpr int kMinRowHeight = 20;  // the grid's default row height in device-independent pixels
+constexpr int kCellMargins = 5;    // 2 pixels above and below the text, 1 for the grid line
+
+}  // namespace
+
+TLngGridView::TLngGridView(QWidget* AParent) : QTableView(AParent), FGrid(std::make_unique<TStringGridLng>()) {
+  FModel = new TLngGridModel(*FGrid, this);
+  FDelegate = new TLngGridDelegate(this);
+  setHorizontalHeader(new TLngGridHeader(this));
+  setItemDelegate(FDelegate);
+  setModel(FModel);
+  setShowGrid(false);  // the delegate draws the lines (comment rows leave them out)
+  setSelectionMode(QAbstractItemView::ContiguousSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setEditTriggers(QAbstractItemView::DoubleClicked);
+  setTabKeyNavigation(true);
+  setWordWrap(true);
+  setCornerButtonEnabled(false);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  verticalHeader()->hide();
+  verticalHeader()->setMinimumSectionSize(1);
+  verticalHeader()->setDefaultSectionSize(DefaultRowHeight());
+  horizontalHeader()->setSectionsMovable(false);
+  horizontalHeader()->setHighlightSections(false);
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { newEpoch(); });
+  connect(FModel, &QAbstractItemModel::modelReset, this, [this] {
+    FRowFit.assign(std::size_t(FModel->rowCount()), TRowFit());
+    FPendingRows.clear();
+    FFitCount = 0;
+    FEditedRow = -1;
+    newEpoch();
+  });
+  connect(FModel, &TLngGridModel::cellEdited, this, [this](const QModelIndex& AIndex) {
+    FEditedRow = AIndex.row();
+    refitRow(AIndex.row());
+    // Evaluated reference tags of other rows may show the edited caption.
+    if (FGrid->EvaluateRef) viewport()->update();
+  });
+  FGrid->OnModifyChange = [this] { emit modifiedChanged(FGrid->Modified()); };
+}
+
+TLngGridView::~TLngGridView() {
+  FGrid->OnModifyChange = nullptr;
+  // The model reads the grid: it goes before the grid does.
+  setModel(nullptr);
+  delete FModel;
+}
+
+// ---------------------------------------------------------------- keys and mouse
+
+void TLngGridView::keyPressEvent(QKeyEvent* AEvent) {
+  if (state() != EditingState) {
+    const Qt::KeyboardModifiers mods = AEvent->modifiers() & ~Qt::KeypadModifier;
+    switch (AEvent->key()) {
+      case Qt::Key_F2:
+        if (mods == Qt::NoModifier) {
+          StartEditing(false);
+          AEvent->accept();
+          return;
+        }
+        break;
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        if (mods == Qt::NoModifier) {
+          if (!StartEditing(false)) moveCurrent(MoveDown);
+          AEvent->accept();
+          return;
+        }
+        break;
+      default:
+        break;
+    }
+    if (mods & Qt::ShiftModifier) {
+      static const std::pair<int, CursorAction> moves[] = {
+          {Qt::Key_Up, MoveUp},       {Qt::Key_Down, MoveDown},     {Qt::Key_Left, MoveLeft},
+          {Qt::Key_Right, MoveRight}, {Qt::Key_PageUp, MovePageUp}, {Qt::Key_PageDown, MovePageDown},
+          {Qt::Key_Home, MoveHome},   {Qt::Key_End, MoveEnd}};
+      for (const auto& [key, action] : moves)
+        if (AEvent->key() == key) {
+          extendSelection(moveCursor(action, mods));
+          AEvent->accept();
+          return;
+        }
+    }
+    const QString text = AEvent->text();
+    if (!text.isEmpty() && text.at(0).isPrint() &&
+        !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+      // Typing replaces the cell's text; on a cell that cannot be edited it does nothing.
+      StartEditing(true, text);
+      AEvent->accept();
+      return;
+    }
+  }
+  QTableView::keyPressEvent(AEvent);
+}
+
+void TLngGridView::mousePressEvent(QMouseEvent* AEvent) {
+  if (AEvent->button() == Qt::LeftButton && (AEvent->modifiers() & Qt::ShiftModifier)) {
+    const QModelIndex index = indexAt(AEvent->position().toPoint());
+    if (index.isValid()) {
+      CommitEditor();
+      extendSelection(index);
+      AEvent->accept();
+      return;
+    }
+  }
+  if (AEvent->button() != Qt::RightButton) {
+    QTableView::mousePressEvent(AEvent);
+    return;
+  }
+  // Right button: with one row selected the clicked cell becomes current
+  // before the context menu opens; with several rows the selection stays.
+  const TGridRect& sel = FGrid->Selection();
+  if (sel.Top == sel.Bottom) {
+    const QModelIndex index = indexAt(AEvent->position().toPoint());
+    if (index.isValid()) selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  }
+  AEvent->accept();
+}
+
+void TLngGridView::moveCurrent(CursorAction AAction) {
+  const QModelIndex next = moveCursor(AAction, Qt::NoModifier);
+  if (next.isValid() && next != currentIndex())
+    selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
+}
+
+// ---------------------------------------------------------------- current cell and selection
+
+void TLngGridView::extendSelection(const QModelIndex& AIndex) {
+  if (!AIndex.isValid()) return;
+  const QModelIndex anchor = FAnchor.isValid() ? QModelIndex(FAnchor) : currentIndex();
+  FExtending = true;
+  selectionModel()->setCurrentIndex(AIndex, QItemSelectionModel::NoUpdate);
+  FExtending = false;
+  if (anchor.isValid()) {
+    const QModelIndex topLeft =
+        FModel->index(std::min(anchor.row(), AIndex.row()), std::min(anchor.column(), AIndex.column()));
+    const QModelIndex bottomRight =
+        FModel->index(std::max(anchor.row(), AIndex.row()), std::max(anchor.column(), AIndex.column()));
+    selectionModel()->select(QItemSelection(topLeft, bottomRight), QItemSelectionModel::ClearAndSelect);
+  }
+  scrollTo(AIndex);
+}
+
+void TLngGridView::currentChanged(const QModelIndex& ACurrent, const QModelIndex& APrevious) {
+  // The base class commits and closes an editor open on the cell left.
+  QTableView::currentChanged(ACurrent, APrevious);
+  if (!FExtending) FAnchor = ACurrent;
+  if (FFollowing || !ACurrent.isValid()) return;
+  const int oldCol = FGrid->Col(), oldRow = FGrid->Row();
+  const int newCol = ACurrent.column(), newRow = ACurrent.row() + 1;
+  if (oldCol == newCol && oldRow == newRow) return;
+  emit currentCellChanging(oldCol, oldRow, newCol, newRow);
+  FGrid->SelectCell(newCol, newRow);
+  // Leaving an edited row reloads it in the grid (other languages may have
+  // changed along with a main caption).
+  if (FEditedRow >= 0 && FEditedRow != ACurrent.row()) {
+    FModel->rowChanged(FEditedRow);
+    FEditedRow = -1;
+  }
+  selectionToGrid();
+}
+
+void TLngGridView::selectionChanged(const QItemSelection& ASelected, const QItemSelection& ADeselected) {
+  QTableView::selectionChanged(ASelected, ADeselected);
+  if (!FFollowing) selectionToGrid();
+  // Comment rows paint their band selected as a whole: repaint them entirely.
+  for (const QItemSelection* part : {&ASelected, &ADeselected})
+    for (const QItemSelectionRange& range : *part)
+      for (int row = range.top(); row <= range.bottom() && row - range.top() < 200; ++row)
+        if (FGrid->IsOneLine(row + 1)) FModel->rowChanged(row);
+}
+
+void TLngGridView::selectionToGrid() {
+  const QItemSelection sel = selectionModel()->selection();
+  TGridRect rect{FGrid->Col(), FGrid->Row(), FGrid->Col(), FGrid->Row()};
+  if (!sel.isEmpty()) {
+    rect = {INT_MAX, INT_MAX, -1, -1};
+    for (const QItemSelectionRange& range : sel) {
+      rect.Left = std::min(rect.Left, range.left());
+      rect.Top = std::min(rect.Top, range.top() + 1);
+      rect.Right = std::max(rect.Right, range.right());
+      rect.Bottom = std::max(rect.Bottom, range.bottom() + 1);
+    }
+  }
+  FGrid->SetSelection(rect);
+}
+
+void TLngGridView::followGrid(int AOldCol, int AOldRow) {
+  FFollowing = true;
+  const QModelIndex current = FModel->index(FGrid->Row() - 1, FGrid->Col());
+  if (current.isValid()) {
+    selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    const TGridRect& s = FGrid->Selection();
+    const QModelIndex topLeft = FModel->index(std::max(s.Top, 1) - 1, s.Left);
+    const QModelIndex bottomRight = FModel->index(std::max(s.Bottom, 1) - 1, s.Right);
+    selectionModel()->select(QItemSelection(topLeft, bottomRight), QItemSelectionModel::ClearAndSelect);
+  } else {
+    selectionModel()->clear();
+  }
+  FFollowing = false;
+  if (AOldCol != FGrid->Col() || AOldRow != FGrid->Row())
+    emit currentCellChanging(AOldCol, AOldRow, FGrid->Col(), FGrid->Row());
+}
+
+void TLngGridView::SetCurrentCell(int ACol, int ARow) {
+  const QModelIndex index = FModel->index(ARow - 1, ACol);
+  if (!index.isValid()) return;
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  scrollTo(index);
+}
+
+// ---------------------------------------------------------------- in-place editor
+
+bool TLngGridView::IsEditing() const { return state() == EditingState && FEditor; }
+
+bool TLngGridView::StartEditing(bool AReplace, const QString& AText) {
+  const QModelIndex current = currentIndex();
+  if (!current.isValid() || !FGrid->CanEditCell(current.row() + 1, current.column())) return false;
+  if (IsEditing()) return true;
+  scrollTo(current);
+  if (!edit(current, AllEditTriggers, nullptr) || !FEditor) return false;
+  if (AReplace) FEditor->SetText(AText);
+  return true;
+}
+
+void TLngGridView::editorCreated(TMLInplaceEdit* AEditor, const QModelIndex& AIndex) {
+  FEditor = AEditor;
+  if (AIndex.column() != FGrid->Col() || AIndex.row() + 1 != FGrid->Row())
+    FGrid->SelectCell(AIndex.column(), AIndex.row() + 1);
+  FGrid->EditorShown();
+  connect(AEditor, &TMLInplaceEdit::leaveRequested, this, &TLngGridView::editorLeave);
+}
+
+void TLngGridView::editorLeave(TMLInplaceEdit::TLeave AHow) {
+  TMLInplaceEdit* editor = FEditor;
+  if (!editor) return;
+  if (AHow == TMLInplaceEdit::lvCancel) {
+    closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    FGrid->CancelEdit();
+    FModel->rowChanged(FGrid->Row() - 1);
+    refitRow(FGrid->Row() - 1);
+    return;
+  }
+  commitData(editor);
+  closeEditor(editor, QAbstractItemDelegate::NoHint);
+  switch (AHow) {
+    case TMLInplaceEdit::lvDown:
+      moveCurrent(MoveDown);
+      break;
+    case TMLInplaceEdit::lvUp:
+      moveCurrent(MoveUp);
+      break;
+    case TMLInplaceEdit::lvNext:
+      moveCurrent(MoveNext);
+      break;
+    case TMLInplaceEdit::lvPrevious:
+      moveCurrent(MovePrevious);
+      break;
+    default:
+      break;
+  }
+}
+
+void TLngGridView::CommitEditor() {
+  if (!IsEditing()) return;
+  TMLInplaceEdit* editor = FEditor;
+  commitData(editor);
+  closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+// ---------------------------------------------------------------- row heights
+//
+// Rows are fitted lazily, not all at once as a change of column widths would
+// otherwise ask for: a file of 100,000 rows must stay instant. Every row
+// starts at the default height; each painted cell reports the height its
+// text needs, and after the paint (in a queued call, never inside the paint)
+// a row that needs more grows. A change of column widths or font starts a new
+// measuring epoch: the rows in view are measured again at once (they repaint),
+// the others when they come into view. An edited row is measured again.
+
+int TLngGridView::DefaultRowHeight() const { return std::max(kMinRowHeight, fontMetrics().height() + kCellMargins); }
+
+void TLngGridView::noteCellHeight(int ARow, int ANeeded) {
+  if (ARow < 0 || ARow >= int(FRowFit.size())) return;
+  TRowFit& fit = FRowFit[std::size_t(ARow)];
+  bool pending = false;
+  if (fit.Epoch != FEpoch) {
+    fit = {FEpoch, 0};
+    pending = true;  // first paint in this epoch: the height may also shrink
+  }
+  fit.Needed = std::max(fit.Needed, ANeeded);
+  if (ANeeded > rowHeight(ARow)) pending = true;
+  if (!pending) return;
+  FPendingRows.push_back(ARow);
+  if (!FFitQueued) {
+    FFitQueued = true;
+    QMetaObject::invokeMethod(this, &TLngGridView::fitPendingRows, Qt::QueuedConnection);
+  }
+}
+
+void TLngGridView::fitPendingRows() {
+  FFitQueued = false;
+  std::vector<int> rows;
+  rows.swap(FPendingRows);
+  const int standard = DefaultRowHeight();
+  // Without updates each resize skips recomputing the positions of every
+  // row below it; the view lays the rows out once afterwards.
+  QHeaderView* rowsHeader = verticalHeader();
+  const bool updates = rowsHeader->updatesEnabled();
+  rowsHeader->setUpdatesEnabled(false);
+  bool changed = false;
+  for (int row : rows) {
+    if (row >= int(FRowFit.size()) || FRowFit[std::size_t(row)].Epoch != FEpoch) continue;
+    const int target = std::max(standard, FRowFit[std::size_t(row)].Needed);
+    if (rowHeight(row) == target) continue;
+    setRowHeight(row, target);
+    ++FFitCount;
+    changed = true;
+  }
+  rowsHeader->setUpdatesEnabled(updates);
+  if (changed) viewport()->update();
+}
+
+void TLngGridView::refitRow(int AModelRow) {
+  if (AModelRow < 0 || AModelRow >= int(FRowFit.size())) return;
+  FRowFit[std::size_t(AModelRow)].Epoch = 0;
+  viewport()->update(0, rowViewportPosition(AModelRow), viewport()->width(), rowHeight(AModelRow));
+}
+
+void TLngGridView::newEpoch() {
+  ++FEpoch;
+  viewport()->update();
+}
+
+void TLngGridView::changeEvent(QEvent* AEvent) {
+  QTableView::changeEvent(AEvent);
+  if (AEvent->type() == QEvent::FontChange) {
+    verticalHeader()->setDefaultSectionSize(DefaultRowHeight());
+    newEpoch();
+  }
+}
+
+// ---------------------------------------------------------------- column widths
+
+void TLngGridView::ColumnFit(int ACol) {
+  if (ACol < 0 || ACol >= FModel->columnCount()) return;
+  const QFontMetrics metrics(font());
+  auto widthOf = [&metrics](QString AText) {
+    AText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft | Qt::AlignTop, AText).width();
+  };
+  int widest = widthOf(FGrid->GetCellText(0, ACol));
+  const int rows = FModel->rowCount();
+  int first = std::max(rowAt(0), 0);
+  int last = isVisible() ? rowAt(viewport()->height() - 1) : -1;
+  if (last < 0) last = std::min(rows - 1, first + 99);
+  for (int row = first; row <= last; ++row)
+    if (!FGrid->IsOneLine(row + 1)) widest = std::max(widest, widthOf(FGrid->GetCellText(row + 1, ACol)));
+  if (widest > 0) setColumnWidth(ACol, widest + kCellMargins);
+}
+
+void TLngGridView::MakeEqualColumns() {
+  if (!isVisible()) {
+    FPendingEqual = true;
+    return;
+  }
+  FPendingEqual = false;
+  const int columns = FModel->columnCount();
+  if (columns <= 1) return;
+  // Section widths hold the grid line, so w is the width of each column.
+  const int w = (viewport()->width() - columnWidth(0)) / (columns - 1);
+  const int width = std::max(w, horizontalHeader()->minimumSectionSize());
+  for (int col = 1; col < columns; ++col) setColumnWidth(col, width);
+}
+
+void TLngGridView::showEvent(QShowEvent* AEvent) {
+  QTableView::showEvent(AEvent);
+  // Resized while hidden (another tab was in front): the columns follow now.
+  if (FHiddenWidth >= 0 && FHiddenWidth != width()) FPendingEqual = true;
+  FHiddenWidth = -1;
+  if (FPendingEqual) QMetaObject::invokeMethod(this, &TLngGridView::MakeEqualColumns, Qt::QueuedConnection);
+}
+
+void TLngGridView::hideEvent(QHideEvent* AEvent) {
+  QTableView::hideEvent(AEvent);
+  FHiddenWidth = width();
+}
+
+void TLngGridView::scrollContentsBy(int ADx, int ADy) {
+  QTableView::scrollContentsBy(ADx, ADy);
+  // Comment bands are anchored to the viewport's left edge: scrolled pixels
+  // would carry their text sideways.
+  if (ADx != 0) viewport()->update();
+}

@@ -1,0 +1,189 @@
+#pragma once
+// The language grid widget: a table view over one TStringGridLng, which it
+// owns. The grid decides every text, colour and edit rule and carries out every
+// operation; the view shows it, edits in place and keeps the grid's current
+// cell and selection in step with its own.
+//
+// Coordinates in this interface are the grid's: row 0 is the title row (the
+// horizontal header), row r >= 1 is item r - 1, column 0 the item names and
+// column c >= 1 the shown language c - 1.
+//
+// Keyboard: arrows, Page Up/Down, Home/End, Ctrl+Home/End and Tab/Shift+Tab
+// move the current cell, Shift with a move extends the selection. Typing a
+// character opens the editor with that character in place of the cell's text;
+// F2 or Enter opens it on the cell's text (Enter on a cell that cannot be edited
+// moves down). In the editor (TMLInplaceEdit) Enter commits and moves down,
+// Shift+Enter starts a new line, Escape restores the text held when it opened.
+// Typing into a cell that cannot be edited does nothing.
+//
+// Every public operation below that changes the file or the shown languages
+// calls the grid, then brings the model, current cell, selection and row heights
+// up to date. Exceptions of the grid ("Invalid ID!", "ID not unique!",
+// "Data error.", file format errors) pass to the caller with the view intact.
+
+#include <QPointer>
+#include <QTableView>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "grid/stringgridlng.h"
+#include "grid/view/mlinplaceedit.h"
+
+class TLngGridModel;
+class TLngGridDelegate;
+struct TMsgInfo;
+
+class TLngGridView : public QTableView {
+  Q_OBJECT
+public:
+  explicit TLngGridView(QWidget* AParent = nullptr);
+  ~TLngGridView() override;
+
+  // The grid shown; its settings (AllowFirstLanguageEdit, colours, …) may be
+  // set directly. After changing colours or flags call Refresh.
+  TStringGridLng& Grid() const { return *FGrid; }
+  TLngGridModel* Model() const { return FModel; }
+  TLngGridDelegate* Delegate() const { return FDelegate; }
+
+  // ---- the file
+  bool LoadFromFile(const QString& AFileName);
+  // Commits an open editor first.
+  bool SaveToFile(const QString& AFileName = QString());
+  void SetLanguage(std::unique_ptr<TLanguage> ALanguage);
+  void RebuildGrid();
+
+  // ---- languages
+  void ShowLanguage(const QString& ALanguage, int AIndex = -1);
+  void ShowLanguages(const QString& ALanguageList);
+  void ShowAllLanguages();
+  void HideLanguage(const QString& ALanguage);
+  void AddLanguage(const QString& AName);
+  // Also gives the language columns equal widths again.
+  void DeleteLanguage(const QString& AName);
+
+  // ---- items
+  TLangItem* AddItem(const QString& AText, bool IsComment, int APos, bool Rebuild = true);
+  TLangItem* InsertItemAtPos(const QString& AText, bool IsComment, bool Rebuild = true);
+  void ChangeCurrentItem(const QString& NewValue);
+  void DeleteSelectedItems();
+  void MoveCurrentItems(int Offset);
+  void FillSelection(TGrdLngSelection& ASel, bool Cut);
+  void InsertSelection(TGrdLngSelection& ASel);
+  void ConfirmSelection();
+  void RevokeSelection();
+  bool FindNextToConfirm();
+  bool Locate(const TMsgInfo& Msg);
+
+  // ---- cells
+  void SetCellText(const QString& AText);
+  // The system clipboard; while the editor is open, the editor's own.
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  bool CanCopyToClipboard() const;
+  bool CanCutToClipboard() const;
+  bool CanPasteFromClipboard() const;
+  void SetEvaluateRef(bool AValue);
+  void SetShowCRMarker(bool AValue);
+  // Repaints every cell and title (after colours or edit flags changed).
+  void Refresh();
+  // Makes grid cell (ACol, ARow) current, as a click would.
+  void SetCurrentCell(int ACol, int ARow);
+
+  // ---- the in-place editor
+  bool IsEditing() const;
+  TMLInplaceEdit* Editor() const { return FEditor; }
+  // Opens the editor on the current cell when it may be edited: with AText in
+  // place of the cell's text when AReplace is set. False when it may not.
+  bool StartEditing(bool AReplace = false, const QString& AText = QString());
+  // Closes the editor writing its text into the grid (before saving, before a command).
+  void CommitEditor();
+
+  // ---- sizes
+  // 20 pixels, or more when the font needs it (one line plus the cell margins).
+  int DefaultRowHeight() const;
+  // The width of the widest text of column ACol. Measures the title and the
+  // rows in view only (the first 100 rows while the view has no height yet),
+  // so that it stays instant on a file of 100,000 items.
+  void ColumnFit(int ACol);
+  // The language columns share the width beside column 0. While the view is
+  // hidden this waits until it is shown; a resize while hidden (after the view
+  // was shown once, e.g. behind another tab) asks for it too.
+  // The main window calls it 250 ms after the last resize of its window.
+  void MakeEqualColumns();
+  // Rows fitted to their texts since the model was last reset (for tests and
+  // measurements).
+  int FitCount() const { return FFitCount; }
+
+signals:
+  // The current cell moves from (AOldCol, AOldRow) to (ANewCol, ANewRow): sent
+  // before the grid's current cell changes (for moves made by an operation
+  // such as ConfirmSelection, after it).
+  void currentCellChanging(int AOldCol, int AOldRow, int ANewCol, int ANewRow);
+  // The grid's modified flag was set (every SetModified, changed or not).
+  void modifiedChanged(bool AModified);
+
+protected:
+  void keyPressEvent(QKeyEvent* AEvent) override;
+  void mousePressEvent(QMouseEvent* AEvent) override;
+  void currentChanged(const QModelIndex& ACurrent, const QModelIndex& APrevious) override;
+  void selectionChanged(const QItemSelection& ASelected, const QItemSelection& ADeselected) override;
+  void scrollContentsBy(int ADx, int ADy) override;
+  void showEvent(QShowEvent* AEvent) override;
+  void hideEvent(QHideEvent* AEvent) override;
+  void changeEvent(QEvent* AEvent) override;
+
+private:
+  friend class TLngGridDelegate;
+
+  // How a cell was last measured: the height its painted cells asked for in
+  // the current measuring epoch. A new epoch (column widths or font changed,
+  // rows reset) makes every row measure itself again when next painted.
+  struct TRowFit {
+    unsigned Epoch = 0;
+    int Needed = 0;
+  };
+  struct TViewState;
+
+  // Called by the delegate for every painted cell of model row ARow.
+  void noteCellHeight(int ARow, int ANeeded);
+  void editorCreated(TMLInplaceEdit* AEditor, const QModelIndex& AIndex);
+  void editorLeave(TMLInplaceEdit::TLeave AHow);
+  void fitPendingRows();
+  void refitRow(int AModelRow);
+  void newEpoch();
+  void moveCurrent(CursorAction AAction);
+  // Shift with a move key or a click: the range from the anchor to AIndex.
+  void extendSelection(const QModelIndex& AIndex);
+
+  // Runs AOp (a grid operation that may change rows or columns) inside a model
+  // reset, keeping column widths per language, the current cell and the
+  // selection, and with AKeepPosition the scroll position. Exceptions pass
+  // after the view is restored.
+  void changeStructure(const std::function<void()>& AOp, bool AKeepPosition = true);
+  TViewState saveState() const;
+  void restoreState(const TViewState& AState);
+  // The view follows the grid's current cell and selection; AOldCol/AOldRow
+  // is the grid's current cell before the operation (for currentCellChanging).
+  void followGrid(int AOldCol, int AOldRow);
+  void selectionToGrid();
+
+  std::unique_ptr<TStringGridLng> FGrid;
+  TLngGridModel* FModel;
+  TLngGridDelegate* FDelegate;
+  QPointer<TMLInplaceEdit> FEditor;
+  // Where a Shift selection starts: the cell last made current without Shift,
+  // whoever made it current (a key, a click or an operation such as Locate).
+  QPersistentModelIndex FAnchor;
+  bool FExtending = false;
+  bool FFollowing = false;  // the view is being set from the grid: do not write back
+  bool FPendingEqual = false;
+  int FHiddenWidth = -1;  // width when last hidden; -1 while shown or never shown
+  bool FFitQueued = false;
+  unsigned FEpoch = 1;
+  std::vector<TRowFit> FRowFit;
+  std::vector<int> FPendingRows;
+  int FFitCount = 0;
+  int FEditedRow = -1;  // model row of the last edit, reloaded when left
+};

@@ -1,0 +1,264 @@
+// The operations of the language grid widget: each calls the grid once and
+// then brings the model, the current cell, the selection and the row heights
+// up to date in one place.
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHash>
+#include <QHeaderView>
+#include <QScrollBar>
+
+#include "grid/msglist.h"
+#include "grid/view/lnggridmodel.h"
+#include "grid/view/lnggridview.h"
+
+struct TLngGridView::TViewState {
+  int OldCol = 0, OldRow = 0;
+  int TopRow = 0, LeftPixel = 0;
+  int NameWidth = -1;
+  QHash<QString, int> Widths;  // language code -> column width
+};
+
+TLngGridView::TViewState TLngGridView::saveState() const {
+  TViewState state;
+  state.OldCol = FGrid->Col();
+  state.OldRow = FGrid->Row();
+  state.TopRow = verticalScrollBar()->value();  // rows scroll one item at a time
+  state.LeftPixel = horizontalScrollBar()->value();
+  const int columns = FModel->columnCount();
+  if (columns > 0) state.NameWidth = columnWidth(0);
+  for (int col = 1; col < columns; ++col) state.Widths.insert(FGrid->ColumnToLanguage(col), columnWidth(col));
+  return state;
+}
+
+void TLngGridView::restoreState(const TViewState& AState) {
+  const int columns = FModel->columnCount();
+  if (columns > 0 && AState.NameWidth > 0) setColumnWidth(0, AState.NameWidth);
+  for (int col = 1; col < columns; ++col) {
+    const auto width = AState.Widths.constFind(FGrid->ColumnToLanguage(col));
+    if (width != AState.Widths.constEnd()) setColumnWidth(col, *width);
+  }
+  followGrid(AState.OldCol, AState.OldRow);
+  updateGeometries();
+  verticalScrollBar()->setValue(AState.TopRow);
+  horizontalScrollBar()->setValue(AState.LeftPixel);
+}
+
+void TLngGridView::changeStructure(const std::function<void()>& AOp, bool AKeepPosition) {
+  CommitEditor();
+  TViewState state = saveState();
+  if (!AKeepPosition) state.TopRow = state.LeftPixel = 0;
+  FModel->beginReset();
+  try {
+    AOp();
+  } catch (...) {
+    FModel->endReset();
+    restoreState(state);
+    throw;
+  }
+  FModel->endReset();
+  restoreState(state);
+}
+
+// ---------------------------------------------------------------- the file
+
+bool TLngGridView::LoadFromFile(const QString& AFileName) {
+  bool loaded = false;
+  changeStructure([&] { loaded = FGrid->LoadFromFile(AFileName); }, false);
+  return loaded;
+}
+
+bool TLngGridView::SaveToFile(const QString& AFileName) {
+  CommitEditor();
+  return FGrid->SaveToFile(AFileName);
+}
+
+void TLngGridView::SetLanguage(std::unique_ptr<TLanguage> ALanguage) {
+  changeStructure([&] { FGrid->SetLanguage(std::move(ALanguage)); }, false);
+}
+
+void TLngGridView::RebuildGrid() {
+  changeStructure([&] { FGrid->RebuildGrid(); });
+}
+
+// ---------------------------------------------------------------- languages
+
+void TLngGridView::ShowLanguage(const QString& ALanguage, int AIndex) {
+  changeStructure([&] { FGrid->ShowLanguage(ALanguage, AIndex); });
+}
+
+void TLngGridView::ShowLanguages(const QString& ALanguageList) {
+  changeStructure([&] { FGrid->ShowLanguages(ALanguageList); });
+}
+
+void TLngGridView::ShowAllLanguages() {
+  changeStructure([&] { FGrid->ShowAllLanguages(); });
+  ColumnFit(0);
+}
+
+void TLngGridView::HideLanguage(const QString& ALanguage) {
+  changeStructure([&] { FGrid->HideLanguage(ALanguage); });
+}
+
+void TLngGridView::AddLanguage(const QString& AName) {
+  // The new language is not shown: the caller shows it.
+  CommitEditor();
+  FGrid->AddLanguage(AName);
+}
+
+void TLngGridView::DeleteLanguage(const QString& AName) {
+  changeStructure([&] { FGrid->DeleteLanguage(AName); });
+  MakeEqualColumns();
+}
+
+// ---------------------------------------------------------------- items
+
+TLangItem* TLngGridView::AddItem(const QString& AText, bool IsComment, int APos, bool Rebuild) {
+  TLangItem* item = nullptr;
+  changeStructure([&] { item = FGrid->AddItem(AText, IsComment, APos, Rebuild); });
+  return item;
+}
+
+TLangItem* TLngGridView::InsertItemAtPos(const QString& AText, bool IsComment, bool Rebuild) {
+  TLangItem* item = nullptr;
+  changeStructure([&] { item = FGrid->InsertItemAtPos(AText, IsComment, Rebuild); });
+  return item;
+}
+
+void TLngGridView::ChangeCurrentItem(const QString& NewValue) {
+  CommitEditor();
+  FGrid->ChangeCurrentItem(NewValue);
+  // A new name may change the item's options and the references to it.
+  FModel->allChanged();
+  refitRow(FGrid->Row() - 1);
+}
+
+void TLngGridView::DeleteSelectedItems() {
+  changeStructure([&] { FGrid->DeleteSelectedItems(); });
+}
+
+void TLngGridView::MoveCurrentItems(int Offset) {
+  CommitEditor();
+  const TGridRect before = FGrid->Selection();
+  const int oldCol = FGrid->Col(), oldRow = FGrid->Row();
+  FGrid->MoveCurrentItems(Offset);
+  const int moved = FGrid->Row() - oldRow;
+  if (moved == 0) return;
+  // Model rows of the block; the neighbour the block passes changes sides.
+  const int top = std::max(before.Top, 1) - 1, bottom = std::max(before.Bottom, before.Top) - 1;
+  if (moved < 0)
+    FModel->announceRowsMoved(top - 1, top - 1, bottom + 1);
+  else
+    FModel->announceRowsMoved(bottom + 1, bottom + 1, top);
+  newEpoch();
+  followGrid(oldCol, oldRow);
+  const int leading = moved < 0 ? FGrid->Selection().Top : FGrid->Selection().Bottom;
+  scrollTo(FModel->index(leading - 1, FGrid->Col()));
+}
+
+void TLngGridView::FillSelection(TGrdLngSelection& ASel, bool Cut) {
+  if (!Cut) {
+    FGrid->FillSelection(ASel, false);
+    return;
+  }
+  changeStructure([&] { FGrid->FillSelection(ASel, true); });
+}
+
+void TLngGridView::InsertSelection(TGrdLngSelection& ASel) {
+  changeStructure([&] { FGrid->InsertSelection(ASel); });
+}
+
+void TLngGridView::ConfirmSelection() {
+  CommitEditor();
+  const int oldCol = FGrid->Col(), oldRow = FGrid->Row();
+  FGrid->ConfirmSelection();
+  FModel->allChanged();
+  followGrid(oldCol, oldRow);
+  scrollTo(currentIndex());
+}
+
+void TLngGridView::RevokeSelection() {
+  CommitEditor();
+  FGrid->RevokeSelection();
+  FModel->allChanged();
+}
+
+bool TLngGridView::FindNextToConfirm() {
+  CommitEditor();
+  const int oldCol = FGrid->Col(), oldRow = FGrid->Row();
+  if (!FGrid->FindNextToConfirm()) return false;
+  followGrid(oldCol, oldRow);
+  scrollTo(currentIndex());
+  setFocus();
+  return true;
+}
+
+bool TLngGridView::Locate(const TMsgInfo& Msg) {
+  const int oldCol = FGrid->Col(), oldRow = FGrid->Row();
+  if (!FGrid->Locate(Msg)) return false;
+  CommitEditor();
+  followGrid(oldCol, oldRow);
+  scrollTo(currentIndex());
+  setFocus();
+  return true;
+}
+
+// ---------------------------------------------------------------- cells
+
+void TLngGridView::SetCellText(const QString& AText) {
+  FGrid->SetCellText(AText);
+  const int row = FGrid->Row() - 1;
+  FModel->rowChanged(row);
+  FEditedRow = row;
+  refitRow(row);
+  if (IsEditing()) FEditor->SetText(FGrid->HeldText(FGrid->Col(), FGrid->Row()));
+}
+
+bool TLngGridView::CanCopyToClipboard() const { return IsEditing() || FGrid->CanCopyToClipboard(); }
+
+bool TLngGridView::CanCutToClipboard() const { return IsEditing() || FGrid->CanCutToClipboard(); }
+
+bool TLngGridView::CanPasteFromClipboard() const { return IsEditing() || FGrid->CanPasteFromClipboard(); }
+
+void TLngGridView::CopyToClipboard() {
+  if (IsEditing()) {
+    FEditor->copy();
+    return;
+  }
+  if (FGrid->CanCopyToClipboard()) QGuiApplication::clipboard()->setText(FGrid->CopyText());
+}
+
+void TLngGridView::CutToClipboard() {
+  if (IsEditing()) {
+    FEditor->cut();
+    return;
+  }
+  if (!FGrid->CanCutToClipboard()) return;
+  CopyToClipboard();
+  SetCellText(QString());
+}
+
+void TLngGridView::PasteFromClipboard() {
+  if (IsEditing()) {
+    FEditor->paste();
+    return;
+  }
+  if (FGrid->CanPasteFromClipboard()) SetCellText(QGuiApplication::clipboard()->text());
+}
+
+void TLngGridView::SetEvaluateRef(bool AValue) {
+  FGrid->EvaluateRef = AValue;
+  newEpoch();
+  FModel->allChanged();
+}
+
+void TLngGridView::SetShowCRMarker(bool AValue) {
+  FGrid->ShowCRMarker = AValue;
+  newEpoch();
+  FModel->allChanged();
+}
+
+void TLngGridView::Refresh() {
+  FModel->allChanged();
+  viewport()->update();
+}

@@ -1,6 +1,8 @@
 #include "app/mainform.h"
 
+#include "app/tablanguage.h"
 #include "dialogs/messagespanel.h"
+#include "grid/view/lnggridview.h"
 #include "dialogs/positionsaver.h"
 #include "language/language.h"
 #include "language/languagesmanager.h"
@@ -79,6 +81,7 @@ void TMainForm::createMessagesPanel() {
   FMessages = new TPnMessages;
   FMessages->setObjectName(QStringLiteral("PnMessages"));
   FMessages->SetHeader(QStringLiteral("Diagnosis Window (see document tradux.pdf for details):"));
+  FMessages->LvMessages()->OnLocate = [this](TMsgInfo* AMsg) { LocateMessage(AMsg); };
   FMessages->OnCloseClick = [this]() { HideMessages(); };
   FMessagesArea = FMessages;
   FMessagesArea->setMinimumHeight(50);
@@ -130,6 +133,7 @@ void TMainForm::connectActions() {
   });
   A.Built = {A.ActFileExit, A.ActPagePrev, A.ActPageNext, A.ActToolsToggleTree, A.ActEditFavAdd, A.ActEditFavDel};
   connect(FPageControl, &QTabWidget::currentChanged, this, &TMainForm::pageChanged);
+  connectFileCommands();
   // The enabling rules depend on focus and selection: re-run them whenever the
   // application is idle after such a change, as an action list's update does.
   connect(qApp, &QApplication::focusChanged, this, [this]() { UpdateActionStates(); });
@@ -143,17 +147,6 @@ void TMainForm::showEvent(QShowEvent* AEvent) {
   QMetaObject::invokeMethod(this, &TMainForm::StartupMessage, Qt::QueuedConnection);
 }
 
-void TMainForm::StartupMessage() {
-  const bool ok = SelectProjects();
-  emit startupFinished(ok);
-  if (!ok) close();
-}
-
-void TMainForm::closeEvent(QCloseEvent* AEvent) {
-  FShowing = false;
-  AEvent->accept();
-}
-
 void TMainForm::resizeEvent(QResizeEvent* AEvent) {
   QMainWindow::resizeEvent(AEvent);
   FTmrResize->start();
@@ -162,6 +155,9 @@ void TMainForm::resizeEvent(QResizeEvent* AEvent) {
 void TMainForm::TmrResizeTimer() {
   if (FUpdateCnt > 0 || FPageControl->size() == FLastPageSize) return;
   FLastPageSize = FPageControl->size();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  for (int i = 0; i < PageCount(); ++i) GetGrid(i)->MakeEqualColumns();
+  QApplication::restoreOverrideCursor();
 }
 
 int TMainForm::PageCount() const { return FPageControl->count(); }
@@ -180,53 +176,14 @@ void TMainForm::ActivatePage(int AIndex) {
   SyncFileSelection();
 }
 
-void TMainForm::pageChanged(int) {
+void TMainForm::pageChanged(int AIndex) {
+  // The checks of the grid being left run before the new page shows.
+  if (FUpdateCnt <= 0 && FLastPage >= 0 && FLastPage != AIndex && GetTab(FLastPage))
+    VerifyGrids(false, &GetTab(FLastPage)->Grid());
+  FLastPage = AIndex;
   SyncFileSelection();
+  if (TTabLanguage* tab = GetTab()) tab->DoShow();
   UpdateTextCount();
-}
-
-void TMainForm::UpdateTextCount() {
-  const QLocale locale;
-  FStatus[3]->setText(QStringLiteral("%1 texts (Total of %2 texts in %3 files)")
-                          .arg(locale.toString(0), locale.toString(0), locale.toString(PageCount())));
-}
-
-bool TMainForm::SelectProjects() {
-  FPageControl->hide();
-  QList<TProjectFile> chosen = ProjectCandidates(CmdLineArguments(), AppPath());
-  if (chosen.size() > 1) {
-    int index = 0;
-    if (!SelectRadioDialog(ProjectSelectionCaption(), ProjectSelectionPrompt(), ProjectChoiceEntries(chosen), index))
-      index = -1;
-    chosen = ApplyProjectChoice(chosen, index);
-  }
-  if (chosen.isEmpty()) {
-    MessageDialog(NoProjectText(), mtError, btn(mbOK));
-    return false;
-  }
-  if (!LanguagesManager().UseLanguageConfigFile(chosen.first().FileName, true)) return false;
-  for (auto p = chosen.crbegin(); p != chosen.crend(); ++p) {
-    TProjectRec rec;
-    rec.Tradux = p->FileName;
-    rec.ProjName = p->ProjectName;
-    FProjects.append(rec);
-    if (IsReleaseOutdated(p->RequiredVersion, ReleaseText()))
-      MessageDialog(OutdatedWarningText(p->RequiredVersion), mtWarning, btn(mbOK));
-  }
-  LoadProjectFiles();
-  return !FFileList.isEmpty();
-}
-
-void TMainForm::LoadProjectFiles() {
-  ++FUpdateCnt;
-  QStringList names;
-  for (int i = int(FProjects.size()) - 1; i >= 0; --i) names.append(FProjects.at(i).ProjName);
-  FOpenProjects = names.join(QStringLiteral(", "));
-  setWindowTitle(BaseCaption() + QStringLiteral(" for ") + FOpenProjects);
-  fillTestMenus();
-  --FUpdateCnt;
-  BuildStructureTree();
-  emit filesLoaded();
 }
 
 void TMainForm::fillTestMenus() {
@@ -250,4 +207,3 @@ void TMainForm::fillTestMenus() {
     menu->menuAction()->setVisible(!menu->isEmpty());
 }
 
-void TMainForm::fillGridState(TActionState&) const {}

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -36,7 +37,12 @@ void TMainForm::SetTabCaption(TTabLanguage* ATab, const QString& ACaption) {
   if (index >= 0) FPageControl->setTabText(index, ACaption);
 }
 
-void TMainForm::SetStatusText(int APanel, const QString& AText) { FStatus[APanel]->setText(AText); }
+void TMainForm::SetStatusText(int APanel, const QString& AText) {
+  FStatus[APanel]->setText(AText);
+  // Panels 0 to 2 are as wide as their text followed by "000".
+  if (APanel < 3)
+    FStatus[APanel]->setMinimumWidth(FStatus[APanel]->fontMetrics().horizontalAdvance(AText + QStringLiteral("000")));
+}
 
 void TMainForm::UpdateTextCount() {
   const QLocale locale;
@@ -71,7 +77,13 @@ void TMainForm::VerifyGrids(bool AShowResult, TStringGridLng* AGrid) {
     for (int i = 0; i < PageCount(); ++i) GetGrid(i)->Grid().Verify(&list, -1, -1);
   }
   FMessages->LvMessages()->SortMsg();
-  FMessagesArea->setVisible(list.Count() > 0);
+  const bool show = list.Count() > 0;
+  if (show && !FMessagesArea->isVisible()) {
+    // The panel comes back at its own height of 100 pixels.
+    const int total = FVertSplitter->height();
+    FVertSplitter->setSizes({qMax(total - 100, 1), 100});
+  }
+  FMessagesArea->setVisible(show);
   if (AShowResult && list.Count() == 0)
     MessageDialog(QStringLiteral("No errors detected in currently selected languages."), mtInformation, btn(mbOK));
 }

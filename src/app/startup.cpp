@@ -72,8 +72,11 @@ void TMainForm::LoadProjectFiles() {
   wait.Close();
   for (int i = 0; i < PageCount(); ++i) FPageControl->setTabVisible(i, true);
   FPageControl->setVisible(PageCount() > 0);
-  FPageControl->setCurrentIndex(-1);
-  if (PageCount() > 0) FPageControl->setCurrentIndex(0);
+  // Page 0 may have been current all along: the views follow it explicitly.
+  FPageControl->setCurrentIndex(0);
+  FLastPage = ActivePage();
+  SyncFileSelection();
+  if (TTabLanguage* tab = GetTab()) tab->DoShow();
   UpdateTextCount();
   emit filesLoaded();
 }

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
+#include <QTreeWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -97,6 +99,11 @@ TEST_F(AppStartupTest, DemoProjectLoadsInTreeOrderWithTheChosenLanguages) {
   EXPECT_EQ(tabTexts(), Form->FileList());
   EXPECT_TRUE(Form->PageControl()->isVisible());
   EXPECT_EQ(Form->ActivePage(), 0);
+  // The side views show the active file.
+  ASSERT_NE(Form->TVFiles()->currentItem(), nullptr);
+  EXPECT_EQ(Form->TVFiles()->currentItem()->text(0), QStringLiteral("main"));
+  ASSERT_NE(Form->LVFiles()->currentItem(), nullptr);
+  EXPECT_EQ(Form->LVFiles()->currentItem()->text(), QStringLiteral("main"));
 
   ASSERT_EQ(Prompt.Asked.size(), 1u);
   EXPECT_EQ(Prompt.Asked[0].Caption, QStringLiteral("Language selection"));
@@ -107,6 +114,14 @@ TEST_F(AppStartupTest, DemoProjectLoadsInTreeOrderWithTheChosenLanguages) {
   EXPECT_TRUE(Form->StatusPanel(3)->text().endsWith(QStringLiteral("texts in 4 files)")));
   // The project names a test program that is not there: no "Test" menu.
   EXPECT_FALSE(Form->Actions().MenuTest->menuAction()->isVisible());
+
+  // Next Page follows the tree: from main to dialogs, then to messages in the next group.
+  Form->UpdateActionStates();
+  Form->Actions().ActPageNext->trigger();
+  Form->Actions().ActPageNext->trigger();
+  EXPECT_EQ(Form->ActivePage(), 2);
+  EXPECT_EQ(Form->TVFiles()->currentItem()->text(0), QStringLiteral("messages"));
+  EXPECT_EQ(Form->LVFiles()->currentItem()->text(), QStringLiteral("messages"));
 }
 
 TEST_F(AppStartupTest, SeveralProjectsOfferAChoiceAndCancelEndsTheStartUp) {

@@ -3,6 +3,7 @@
 #include "app/mainform.h"
 #include "app/runchecker.h"
 #include "dialogs/guiprompt.h"
+#include "support/userprompt.h"
 #include "support/apppath.h"
 #include "support/cmdline.h"
 #include "support/projectchoice.h"
@@ -21,10 +22,26 @@ void noteStage(const QString& ALine) {
   if (name.isEmpty() || !file.open(QIODevice::Append | QIODevice::Text)) return;
   file.write((ALine + QLatin1Char('\n')).toUtf8());
 }
+
+// Shows an error that reaches the event loop ("File not found!", "Invalid
+// ID!") in a message box, as the program's error display, and goes on.
+class TEditorApplication : public QApplication {
+public:
+  using QApplication::QApplication;
+  bool notify(QObject* AReceiver, QEvent* AEvent) override {
+    try {
+      return QApplication::notify(AReceiver, AEvent);
+    } catch (const std::exception& e) {
+      MessageDialog(QString::fromUtf8(e.what()), mtError, btn(mbOK));
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  TEditorApplication app(argc, argv);
   QApplication::setApplicationName(GetProductName());
   QApplication::setOrganizationName(QStringLiteral("Korvex-Labs"));
   SetApplicationTitle(GetProductName());

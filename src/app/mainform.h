@@ -76,6 +76,8 @@ public:
   void ActFileCloseAllExecute();
   void ActEditReloadExecute();
   void ActEditLanguagesExecute();
+  // The grid's context menu, over the cells of its selection only.
+  void PopCtxGridPopup(TLngGridView* AGrid, const QPoint& APos);
 
   // ---- pages and files
   // Page index of the open file with AFileName's short name, or -1.

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
 #include <cmath>
@@ -110,6 +111,8 @@ TTabLanguage* TMainForm::OpenLanguageTab(const QString& AFileName) {
   tab->GridView()->SetEvaluateRef(FActions.ActCtxRefTagEvaluate->isChecked());
   tab->GridView()->Grid().AllowFirstLanguageEdit = FInternalMode;
   tab->GridView()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(tab->GridView(), &QWidget::customContextMenuRequested, this,
+          [this, view = tab->GridView()](const QPoint& APos) { PopCtxGridPopup(view, APos); });
   if (!tab->LoadFromFile(AFileName)) {
     delete tab;
     return nullptr;
@@ -175,4 +178,15 @@ void TMainForm::ActEditLanguagesExecute() {
     ShowLanguagesInAllTabs(list);
   else
     VerifyGrids(false);
+}
+
+void TMainForm::PopCtxGridPopup(TLngGridView* AGrid, const QPoint& APos) {
+  // Only over a cell of the grid's current selection; elsewhere nothing opens.
+  const QModelIndex index = AGrid->indexAt(APos);
+  if (!index.isValid()) return;
+  const int row = index.row() + 1, col = index.column();
+  const TGridRect& sel = AGrid->Grid().Selection();
+  if (col < sel.Left || col > sel.Right || row < sel.Top || row > sel.Bottom) return;
+  UpdateActionStates();
+  FActions.PopCtxGrid->popup(AGrid->viewport()->mapToGlobal(APos));
 }

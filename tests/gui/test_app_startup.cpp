@@ -243,6 +243,25 @@ TEST_F(AppStartupTest, FailedSaveKeepsTheTabModifiedAndTheOldFile) {
   EXPECT_EQ(readFile(file), before);
 }
 
+TEST_F(AppStartupTest, GridMenuOpensOverTheSelectionOnly) {
+  Prompt.CheckAnswers.push_back(QList<bool>{true});
+  ASSERT_TRUE(start({path(QStringLiteral("demo.tradux"))}));
+  TLngGridView* view = Form->GetGrid();
+  view->SetCurrentCell(2, 3);
+  QMenu* menu = Form->Actions().PopCtxGrid;
+  const struct {
+    int Col, Row;
+    bool Opens;
+  } cases[] = {{2, 3, true}, {1, 3, false}, {2, 4, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Col) + "," + std::to_string(c.Row));
+    const QPoint at = view->visualRect(view->model()->index(c.Row - 1, c.Col)).center();
+    Form->PopCtxGridPopup(view, at);
+    EXPECT_EQ(menu->isVisible(), c.Opens);
+    menu->hide();
+  }
+}
+
 #ifdef KORVEX_EDITOR_BINARY
 TEST_F(AppStartupTest, SecondEditorHandsOverToTheFirstAndEnds) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

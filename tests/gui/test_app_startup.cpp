@@ -4,6 +4,7 @@
 #include "app/tablanguage.h"
 
 #include "../common/testhelpers.h"
+#include "dialogs/messagespanel.h"
 #include "grid/view/lnggridview.h"
 #include "language/language.h"
 #include "language/languagesmanager.h"
@@ -241,6 +242,62 @@ TEST_F(AppStartupTest, FailedSaveKeepsTheTabModifiedAndTheOldFile) {
   EXPECT_FALSE(Form->QuerySaveAll());
   setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_EQ(readFile(file), before);
+}
+
+TEST_F(AppStartupTest, OpenAndSaveAsKeepTheShortNames) {
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("other"))));
+  ASSERT_TRUE(QFile::copy(path(QStringLiteral("main.lng")), path(QStringLiteral("other/MAIN.lng"))));
+  ASSERT_TRUE(QFile::copy(path(QStringLiteral("general.lng")), path(QStringLiteral("other/extra.lng"))));
+  Prompt.CheckAnswers.push_back(QList<bool>{true});
+  ASSERT_TRUE(start({QStringLiteral("-m:m"), path(QStringLiteral("demo.tradux"))}));
+  Form->ActivatePage(2);
+
+  // The same short name from another folder only activates the open tab.
+  Prompt.FileAnswers.push_back({path(QStringLiteral("other/MAIN.lng"))});
+  Form->ActFileOpenExecute();
+  EXPECT_EQ(Form->ActivePage(), 0);
+  EXPECT_EQ(Prompt.Messages.last(), QStringLiteral("File already open"));
+  EXPECT_EQ(Prompt.Asked.back().Caption, QStringLiteral("Select language file"));
+
+  // A new file goes to the end, into the sorted list, not into the tree, with the shown languages.
+  Prompt.FileAnswers.push_back({path(QStringLiteral("other/extra.lng"))});
+  Form->ActFileOpenExecute();
+  ASSERT_EQ(Form->FileList().size(), 5);
+  EXPECT_EQ(Form->FileList().last(), QStringLiteral("extra"));
+  EXPECT_EQ(Form->ActivePage(), 4);
+  EXPECT_EQ(Form->LVFiles()->count(), 5);
+  EXPECT_EQ(Form->FindTreeNode(nullptr, QStringLiteral("extra")), nullptr);
+  EXPECT_EQ(Form->GetTab()->Grid().VisibleLanguages(), QStringLiteral("ENU,DEU"));
+
+  // Save As: panel 0 names the new file, caption and lists keep the old short name.
+  const QString copy = path(QStringLiteral("other/renamed.lng"));
+  Prompt.FileAnswers.push_back({copy});
+  Form->ActFileSaveAsExecute();
+  EXPECT_TRUE(QFileInfo::exists(copy));
+  EXPECT_EQ(Form->StatusPanel(0)->text(), QStringLiteral("Language file: ") + copy);
+  EXPECT_EQ(Form->PageControl()->tabText(4), QStringLiteral("extra"));
+  EXPECT_EQ(Form->FileList().last(), QStringLiteral("extra"));
+}
+
+TEST_F(AppStartupTest, CheckFindingsLocateTheirCellInTheirFile) {
+  Prompt.CheckAnswers.push_back(QList<bool>{true, true});
+  ASSERT_TRUE(start({path(QStringLiteral("demo.tradux"))}));
+  Form->VerifyGrids(true);
+  TMsgList& list = Form->Messages()->MsgList();
+  ASSERT_GT(list.Count(), 0);
+  EXPECT_TRUE(Form->Messages()->isVisible());
+  // The findings of a file other than the active one.
+  TMsgInfo* msg = nullptr;
+  for (int i = 0; i < list.Count() && !msg; ++i)
+    if (list.At(i)->Obj == &Form->GetTab(2)->Grid() && list.At(i)->MType == msError) msg = list.At(i);
+  ASSERT_NE(msg, nullptr) << "the demo's messages.lng holds errors on purpose";
+  const int row = msg->Info1, col = msg->Info2;
+  Form->LocateMessage(msg);
+  EXPECT_EQ(Form->ActivePage(), 2);
+  EXPECT_EQ(Form->GetTab()->Grid().Row(), row);
+  EXPECT_EQ(Form->GetTab()->Grid().Col(), col);
+  Form->HideMessages();
+  EXPECT_FALSE(Form->Messages()->isVisible());
 }
 
 TEST_F(AppStartupTest, GridMenuOpensOverTheSelectionOnly) {

@@ -15,7 +15,7 @@ struct TActionDef {
   const char* Name;
   const char* Caption;
   const char* Shortcut;
-  const char* Theme;        // freedesktop icon name, "" for none
+  const char* Theme;  // freedesktop icon name, "" for none
   QStyle::StandardPixmap Fallback;
   const char* Hint;
 };
@@ -39,18 +39,19 @@ const TActionDef kActions[] = {
     {&TMainActions::ActFileExit, "ActFileExit", "E&xit", "", "application-exit", kNone, ""},
     {&TMainActions::ActEditReload, "ActEditReload", "Reload language file", "Ctrl+R", "view-refresh",
      QStyle::SP_BrowserReload, ""},
-    {&TMainActions::ActEditLanguages, "ActEditLanguages", "Select Languages shown...", "Ctrl+L", "preferences-desktop-locale",
-     QStyle::SP_FileDialogDetailedView, ""},
-    {&TMainActions::ActEditFind, "ActEditFind", "Find ...", "Ctrl+F", "edit-find", QStyle::SP_FileDialogContentsView, ""},
+    {&TMainActions::ActEditLanguages, "ActEditLanguages", "Select Languages shown...", "Ctrl+L",
+     "preferences-desktop-locale", QStyle::SP_FileDialogDetailedView, ""},
+    {&TMainActions::ActEditFind, "ActEditFind", "Find ...", "Ctrl+F", "edit-find", QStyle::SP_FileDialogContentsView,
+     ""},
     {&TMainActions::ActEditFindNext, "ActEditFindNext", "Find Next", "F3", "", kNone, ""},
     {&TMainActions::ActEditFindNextConfirm, "ActEditFindNextConfirm", "Find next item to confirm", "Ctrl+F3",
      "edit-find", kNone, ""},
-    {&TMainActions::ActToolsToggleTree, "ActToolsToggleTree", "Show Tree", "", "view-list-tree",
-     QStyle::SP_DirOpenIcon, ""},
-    {&TMainActions::ActToolsCharMap, "ActToolsCharMap", "Open Character Map", "", "accessories-character-map",
-     QStyle::SP_FileDialogContentsView,
+    {&TMainActions::ActToolsToggleTree, "ActToolsToggleTree", "Show Tree", "", "view-list-tree", QStyle::SP_DirOpenIcon,
      ""},
-    {&TMainActions::ActEditFavAdd, "ActEditFavAdd", "Add to Favorites List", "", "starred", QStyle::SP_DialogApplyButton, ""},
+    {&TMainActions::ActToolsCharMap, "ActToolsCharMap", "Open Character Map", "", "accessories-character-map",
+     QStyle::SP_FileDialogContentsView, ""},
+    {&TMainActions::ActEditFavAdd, "ActEditFavAdd", "Add to Favorites List", "", "starred",
+     QStyle::SP_DialogApplyButton, ""},
     {&TMainActions::ActEditFavDel, "ActEditFavDel", "Delete from Favorites List", "", "edit-delete",
      QStyle::SP_TrashIcon, ""},
     {&TMainActions::ActEditVerify, "ActEditVerify", "Check for errors", "", "dialog-warning",
@@ -95,8 +96,8 @@ const TActionDef kActions[] = {
     {&TMainActions::ActPageNext, "ActPageNext", "Next Page", "", "go-next", QStyle::SP_ArrowForward, "Next file"},
     {&TMainActions::ActToolsExe, "ActToolsExe", "Test", "", "", kNone, ""},
     {&TMainActions::ActToolsExeSetup, "ActToolsExeSetup", "Test with Setup", "", "", kNone, ""},
-    {&TMainActions::ActHelpContents, "ActHelpContents", "Overview", "F1", "help-contents",
-     QStyle::SP_DialogHelpButton, "Overview about Korvex Language Editor"},
+    {&TMainActions::ActHelpContents, "ActHelpContents", "Overview", "F1", "help-contents", QStyle::SP_DialogHelpButton,
+     "Overview about Korvex Language Editor"},
     {&TMainActions::ActHelpContact, "ActHelpContact", "Contact Author", "", "mail-message-new", kNone, ""},
     {&TMainActions::ActHelpUpdate, "ActHelpUpdate", "Check for &update...", "", "internet-web-browser", kNone, ""},
     {&TMainActions::ActHelpInfo, "ActHelpInfo", "Info...", "", "help-about", QStyle::SP_MessageBoxInformation, ""},
@@ -151,10 +152,26 @@ void BuildMenus(TMainActions& A, QMenuBar* AMenuBar, QToolBar* AToolBar, QWidget
                       A.ActFileCloseAll, nullptr, A.ActFileImport, nullptr, A.ActFileExportExcel, A.ActFileExportPas,
                       nullptr, A.ActFileZip, A.ActFileZipEmail, nullptr, A.ActFileExit});
   A.MenuEdit = AMenuBar->addMenu(QStringLiteral("&Edit"));
-  addAll(A.MenuEdit, {A.ActEditReload, A.ActEditLanguages, nullptr, A.ActEditFind, A.ActEditFindNext,
-                      A.ActEditFindNextConfirm, nullptr, A.ActToolsToggleTree, A.ActToolsCharMap, A.ActEditFavAdd,
-                      A.ActEditVerify, A.ActEditVerifyRef, nullptr, A.ActEditNewLanguage, A.ActEditDelLanguage,
-                      A.ActEditAddMissingLang, A.ActEditChangeLngID, nullptr, A.ActEditLocales, A.ActEditValidLang});
+  addAll(A.MenuEdit, {A.ActEditReload,
+                      A.ActEditLanguages,
+                      nullptr,
+                      A.ActEditFind,
+                      A.ActEditFindNext,
+                      A.ActEditFindNextConfirm,
+                      nullptr,
+                      A.ActToolsToggleTree,
+                      A.ActToolsCharMap,
+                      A.ActEditFavAdd,
+                      A.ActEditVerify,
+                      A.ActEditVerifyRef,
+                      nullptr,
+                      A.ActEditNewLanguage,
+                      A.ActEditDelLanguage,
+                      A.ActEditAddMissingLang,
+                      A.ActEditChangeLngID,
+                      nullptr,
+                      A.ActEditLocales,
+                      A.ActEditValidLang});
   A.MenuTools = AMenuBar->addMenu(QStringLiteral("&Tools"));
   A.MenuTest = A.MenuTools->addMenu(A.ActToolsExe->text());
   A.MenuTest->setObjectName(QStringLiteral("MenuTest"));
@@ -165,21 +182,61 @@ void BuildMenus(TMainActions& A, QMenuBar* AMenuBar, QToolBar* AToolBar, QWidget
 
   A.PopCtxGrid = new QMenu(AOwner);
   A.PopCtxGrid->setObjectName(QStringLiteral("PopCtxGrid"));
-  addAll(A.PopCtxGrid,
-         {A.ActCtxConfirmItem, A.ActCtxRevokeItem, A.ActEditFindNextConfirm, nullptr, A.ActCtxMoveUp, A.ActCtxMoveDown,
-          nullptr, A.ActCtxTitle, nullptr, A.ActCtxGrdEditItem, A.ActCtxGrdInsItem, A.ActCtxGrdInsComment,
-          A.ActCtxGrdDelItem, nullptr, A.ActCtxGrdCopy, A.ActCtxGrdPaste, A.ActCtxGrdCut, nullptr,
-          A.ActCtxRefTagPrevRef, A.ActCtxRefTagPrevShRef, A.ActCtxRefTagEvaluate, nullptr, A.ActEditSelCopy,
-          A.ActEditSelIns, nullptr, A.ActEditFind, A.ActEditFindNext, nullptr, A.ActCtxGrdSizeAll,
-          A.ActCtxGrdFitCol});
+  addAll(A.PopCtxGrid, {A.ActCtxConfirmItem,
+                        A.ActCtxRevokeItem,
+                        A.ActEditFindNextConfirm,
+                        nullptr,
+                        A.ActCtxMoveUp,
+                        A.ActCtxMoveDown,
+                        nullptr,
+                        A.ActCtxTitle,
+                        nullptr,
+                        A.ActCtxGrdEditItem,
+                        A.ActCtxGrdInsItem,
+                        A.ActCtxGrdInsComment,
+                        A.ActCtxGrdDelItem,
+                        nullptr,
+                        A.ActCtxGrdCopy,
+                        A.ActCtxGrdPaste,
+                        A.ActCtxGrdCut,
+                        nullptr,
+                        A.ActCtxRefTagPrevRef,
+                        A.ActCtxRefTagPrevShRef,
+                        A.ActCtxRefTagEvaluate,
+                        nullptr,
+                        A.ActEditSelCopy,
+                        A.ActEditSelIns,
+                        nullptr,
+                        A.ActEditFind,
+                        A.ActEditFindNext,
+                        nullptr,
+                        A.ActCtxGrdSizeAll,
+                        A.ActCtxGrdFitCol});
   A.PopTreeList = new QMenu(AOwner);
   A.PopTreeList->setObjectName(QStringLiteral("PopTreeList"));
   addAll(A.PopTreeList, {A.ActEditFavAdd, A.ActEditFavDel});
 
-  addAll(AToolBar, {A.ActFileOpen, A.ActFileSave, nullptr, A.ActToolsToggleTree, A.ActToolsCharMap, A.ActEditFavAdd,
-                    A.ActEditVerify, nullptr, A.ActEditLanguages, A.ActEditFind, nullptr, A.ActCtxRefTagEvaluate,
-                    nullptr, A.ActCtxConfirmItem, A.ActCtxRevokeItem, nullptr, A.ActPagePrev, A.ActPageNext,
-                    nullptr, A.ActHelpContents, A.ActHelpInfo});
+  addAll(AToolBar, {A.ActFileOpen,
+                    A.ActFileSave,
+                    nullptr,
+                    A.ActToolsToggleTree,
+                    A.ActToolsCharMap,
+                    A.ActEditFavAdd,
+                    A.ActEditVerify,
+                    nullptr,
+                    A.ActEditLanguages,
+                    A.ActEditFind,
+                    nullptr,
+                    A.ActCtxRefTagEvaluate,
+                    nullptr,
+                    A.ActCtxConfirmItem,
+                    A.ActCtxRevokeItem,
+                    nullptr,
+                    A.ActPagePrev,
+                    A.ActPageNext,
+                    nullptr,
+                    A.ActHelpContents,
+                    A.ActHelpInfo});
 }
 
 void UpdateActionStates(TMainActions& A, const TActionState& S) {

@@ -50,10 +50,10 @@ void BuildMenus(TMainActions& A, QMenuBar* AMenuBar, QToolBar* AToolBar, QWidget
 
 // What the enabling rules look at.
 struct TActionState {
-  bool Grid = false;            // a tab is active
-  bool TabModified = false;     // the active tab is modified
+  bool Grid = false;         // a tab is active
+  bool TabModified = false;  // the active tab is modified
   bool MasterMode = false, InternalMode = false;
-  bool GridFocused = false;     // the grid has the focus or edits a cell
+  bool GridFocused = false;  // the grid has the focus or edits a cell
   bool CanCopy = false, CanPaste = false, CanCut = false;
   bool RowAboveIsOneLine = true;
   bool SelectionBeyondCol1 = false;

@@ -1,14 +1,6 @@
 // The file commands of the main window (open, save, save as, save all, close,
 // close all, reload), the question before quitting, and the checks that run
 // into the messages panel.
-#include "app/mainform.h"
-
-#include "app/tablanguage.h"
-#include "dialogs/messagespanel.h"
-#include "grid/msglist.h"
-#include "grid/view/lnggridview.h"
-#include "support/userprompt.h"
-
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -17,6 +9,13 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
+
+#include "app/mainform.h"
+#include "app/tablanguage.h"
+#include "dialogs/messagespanel.h"
+#include "grid/msglist.h"
+#include "grid/view/lnggridview.h"
+#include "support/userprompt.h"
 
 namespace {
 const QString kLanguageFilter = QStringLiteral("Language files|*.lng");
@@ -235,9 +234,8 @@ void TMainForm::ActFileCloseAllExecute() {
 void TMainForm::ActEditReloadExecute() {
   TTabLanguage* tab = GetTab();
   if (!tab) return;
-  if (tab->Grid().Modified() &&
-      MessageDialog(QStringLiteral("Do you really want to discard changes?"), mtConfirmation, mbOKCancel,
-                    mbCancel) != mrOk)
+  if (tab->Grid().Modified() && MessageDialog(QStringLiteral("Do you really want to discard changes?"), mtConfirmation,
+                                              mbOKCancel, mbCancel) != mrOk)
     return;
   const QString shown = tab->Grid().VisibleLanguages();
   tab->LoadFromFile(QString());
@@ -258,7 +256,6 @@ void TMainForm::connectFileCommands() {
   connect(A.ActCtxRefTagEvaluate, &QAction::toggled, this, [this](bool AOn) {
     for (int i = 0; i < PageCount(); ++i) GetGrid(i)->SetEvaluateRef(AOn);
   });
-  A.Built += {A.ActFileOpen,     A.ActFileSave,   A.ActFileSaveAs,    A.ActFileSaveAll,
-              A.ActFileClose,    A.ActFileCloseAll, A.ActEditReload,  A.ActEditLanguages,
-              A.ActEditVerify,   A.ActCtxRefTagEvaluate};
+  A.Built += {A.ActFileOpen,     A.ActFileSave,   A.ActFileSaveAs,    A.ActFileSaveAll, A.ActFileClose,
+              A.ActFileCloseAll, A.ActEditReload, A.ActEditLanguages, A.ActEditVerify,  A.ActCtxRefTagEvaluate};
 }

@@ -1,17 +1,17 @@
 // korvex-editor: the editor's program entry. One copy per user: a second
 // start hands over to the running copy and ends.
-#include "app/mainform.h"
-#include "app/runchecker.h"
-#include "dialogs/guiprompt.h"
-#include "support/userprompt.h"
-#include "support/apppath.h"
-#include "support/cmdline.h"
-#include "support/projectchoice.h"
-#include "support/version.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+
+#include "app/mainform.h"
+#include "app/runchecker.h"
+#include "dialogs/guiprompt.h"
+#include "support/apppath.h"
+#include "support/cmdline.h"
+#include "support/projectchoice.h"
+#include "support/userprompt.h"
+#include "support/version.h"
 
 namespace {
 // With KORVEX_READY_FILE set, start-up notes its stages in that file

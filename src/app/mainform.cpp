@@ -1,18 +1,5 @@
 #include "app/mainform.h"
 
-#include "app/tablanguage.h"
-#include "dialogs/messagespanel.h"
-#include "grid/view/lnggridview.h"
-#include "dialogs/positionsaver.h"
-#include "language/language.h"
-#include "language/languagesmanager.h"
-#include "support/apppath.h"
-#include "support/settings.h"
-#include "support/cmdline.h"
-#include "support/shell.h"
-#include "support/userprompt.h"
-#include "support/version.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,6 +15,19 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include "app/tablanguage.h"
+#include "dialogs/messagespanel.h"
+#include "dialogs/positionsaver.h"
+#include "grid/view/lnggridview.h"
+#include "language/language.h"
+#include "language/languagesmanager.h"
+#include "support/apppath.h"
+#include "support/cmdline.h"
+#include "support/settings.h"
+#include "support/shell.h"
+#include "support/userprompt.h"
+#include "support/version.h"
 
 TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent) {
   setObjectName(QStringLiteral("TMainForm"));
@@ -203,7 +203,5 @@ void TMainForm::fillTestMenus() {
     setup->setEnabled(FActions.Built.contains(FActions.ActToolsExeSetup));
   }
   // A menu without items is removed.
-  for (QMenu* menu : {FActions.MenuTest, FActions.MenuTestSetup})
-    menu->menuAction()->setVisible(!menu->isEmpty());
+  for (QMenu* menu : {FActions.MenuTest, FActions.MenuTestSetup}) menu->menuAction()->setVisible(!menu->isEmpty());
 }
-

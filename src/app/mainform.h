@@ -4,14 +4,14 @@
 // file, the messages panel and the status bar. It assembles the parts; the
 // files, checks and dialogs do the work.
 
-#include "app/actions.h"
-#include "app/structuretree.h"
-#include "support/projectchoice.h"
-
 #include <QHash>
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
+
+#include "app/actions.h"
+#include "app/structuretree.h"
+#include "support/projectchoice.h"
 
 class QLabel;
 class QListWidget;

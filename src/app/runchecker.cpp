@@ -1,12 +1,12 @@
 #include "app/runchecker.h"
 
-#include "support/version.h"
-
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+
+#include "support/version.h"
 
 namespace {
 const char kRaise[] = "raise\n";

@@ -1,7 +1,5 @@
 // The side views of the main window: structure tree, sorted list and
 // favourites list, and how they follow the active page.
-#include "app/mainform.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
@@ -13,11 +11,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/mainform.h"
+
 namespace {
 QIcon folderIcon(bool AOpen) {
   const QString theme = AOpen ? QStringLiteral("folder-open") : QStringLiteral("folder");
-  return QIcon::fromTheme(theme, QApplication::style()->standardIcon(AOpen ? QStyle::SP_DirOpenIcon
-                                                                            : QStyle::SP_DirClosedIcon));
+  return QIcon::fromTheme(
+      theme, QApplication::style()->standardIcon(AOpen ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon));
 }
 QIcon fileIcon() {
   return QIcon::fromTheme(QStringLiteral("text-x-generic"), QApplication::style()->standardIcon(QStyle::SP_FileIcon));

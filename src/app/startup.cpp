@@ -1,7 +1,14 @@
 // Start-up of the main window: choosing the projects, loading their files into
 // tabs under the wait dialog, and the languages shown in the grids.
-#include "app/mainform.h"
+#include <QApplication>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <cmath>
 
+#include "app/mainform.h"
 #include "app/tablanguage.h"
 #include "dialogs/waitdialog.h"
 #include "grid/view/lnggridview.h"
@@ -12,14 +19,6 @@
 #include "support/settings.h"
 #include "support/userprompt.h"
 #include "support/version.h"
-
-#include <QApplication>
-#include <QFileInfo>
-#include <QListWidget>
-#include <QMenu>
-#include <QTabBar>
-#include <QTabWidget>
-#include <cmath>
 
 bool TMainForm::SelectProjects() {
   FPageControl->hide();
@@ -148,10 +147,10 @@ bool TMainForm::SelectShownLanguages(QString& AList) {
   QList<bool> checked;
   for (int i = 1; i < valid.size() && i <= 31; ++i) checked.append(AList.contains(valid.at(i)));
   const QStringList others = display.mid(1, checked.size());
-  if (!SelectCheckDialog(QStringLiteral("Language selection"),
-                         QStringLiteral("Select languages to be shown in addition to main language %1:")
-                             .arg(display.first()),
-                         others, QStringLiteral("Check/Clear all"), checked))
+  if (!SelectCheckDialog(
+          QStringLiteral("Language selection"),
+          QStringLiteral("Select languages to be shown in addition to main language %1:").arg(display.first()), others,
+          QStringLiteral("Check/Clear all"), checked))
     return false;
   QStringList list{valid.first()};
   for (int i = 0; i < checked.size(); ++i)

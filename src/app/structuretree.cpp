@@ -114,8 +114,7 @@ TTreeNode* TStructureTree::AdjacentFileNode(const TTreeNode* ANode, bool AForwar
 
 void TStructureTree::RemoveNode(TTreeNode* ANode) {
   auto& list = ANode->Parent ? ANode->Parent->Children : FRoots;
-  list.erase(std::remove_if(list.begin(), list.end(), [ANode](const auto& n) { return n.get() == ANode; }),
-             list.end());
+  list.erase(std::remove_if(list.begin(), list.end(), [ANode](const auto& n) { return n.get() == ANode; }), list.end());
 }
 
 QStringList TStructureTree::TreeOrder(const QStringList& AFileList) const {

@@ -4,8 +4,6 @@
 // places; the tab order it gives and the walks over it. The main window shows
 // it in its tree view; nothing here needs a widget.
 
-#include "support/projectchoice.h"
-
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -13,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "support/projectchoice.h"
 
 enum TTreeNodeKind : std::uint8_t { nkProject, nkGroup, nkFile, nkOther };
 

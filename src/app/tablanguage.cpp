@@ -1,12 +1,5 @@
 #include "app/tablanguage.h"
 
-#include "app/mainform.h"
-#include "grid/view/lnggridview.h"
-#include "language/locales.h"
-#include "support/exceptions.h"
-#include "support/projectchoice.h"
-#include "support/userprompt.h"
-
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -15,6 +8,13 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include "app/mainform.h"
+#include "grid/view/lnggridview.h"
+#include "language/locales.h"
+#include "support/exceptions.h"
+#include "support/projectchoice.h"
+#include "support/userprompt.h"
 
 namespace {
 const QString kTitle = QStringLiteral("Title:");
@@ -172,8 +172,8 @@ void TTabLanguage::DoShow() {
 
 void TTabLanguage::GridSelectCell(int ACol, int ARow, int ANewCol) {
   if (FMainForm->IsActiveTab(this))
-    FMainForm->SetStatusText(2, ANewCol <= 0 ? QStringLiteral("Item")
-                                             : LanguageLocalName(Grid().ColumnToLanguage(ANewCol)));
+    FMainForm->SetStatusText(
+        2, ANewCol <= 0 ? QStringLiteral("Item") : LanguageLocalName(Grid().ColumnToLanguage(ANewCol)));
   FMainForm->RecheckCell(&Grid(), ACol, ARow);
 }
 

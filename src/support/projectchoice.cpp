@@ -1,9 +1,9 @@
 #include "support/projectchoice.h"
 
-#include "support/cmdline.h"
-
 #include <QDir>
 #include <QFileInfo>
+
+#include "support/cmdline.h"
 
 namespace {
 
@@ -100,8 +100,9 @@ QString OutdatedWarningText(const QString& ARequiredVersion) {
   return QStringLiteral("The current version of Korvex Language Editor is outdated.\rPlease check the web at ") +
          MakerWebAddress() + QStringLiteral(" for updated version R") + ARequiredVersion +
          QStringLiteral(" or later.\r\r") +
-         QStringLiteral("If you downloaded the language files only, then it is highly recommended to download "
-                        "the full Localization Pack (including Language Editor) prior to saving any changes.");
+         QStringLiteral(
+             "If you downloaded the language files only, then it is highly recommended to download "
+             "the full Localization Pack (including Language Editor) prior to saving any changes.");
 }
 
 QString FileShortName(const QString& AFileName) { return QFileInfo(normalised(AFileName)).completeBaseName(); }
@@ -126,8 +127,9 @@ TAutoloadAction AutoloadAction(const QStringList& AOpenFiles, const QString& APa
   const QString shortName = FileShortName(APath);
   for (const QString& open : AOpenFiles) {
     if (FileShortName(open).compare(shortName, Qt::CaseInsensitive) != 0) continue;
-    const bool same = QFileInfo(normalised(open)).absoluteFilePath().compare(
-                          QFileInfo(normalised(APath)).absoluteFilePath(), Qt::CaseInsensitive) == 0;
+    const bool same = QFileInfo(normalised(open))
+                          .absoluteFilePath()
+                          .compare(QFileInfo(normalised(APath)).absoluteFilePath(), Qt::CaseInsensitive) == 0;
     return same ? alSkip : alDuplicate;
   }
   return alLoad;

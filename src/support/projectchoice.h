@@ -3,12 +3,12 @@
 // line or the pack folder offers, the files the chosen projects load (with the
 // duplicate rules) and the check for a project that needs a newer editor.
 
-#include "support/projectfile.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+
+#include "support/projectfile.h"
 
 // One opened project as the main window keeps it.
 struct TProjectRec {

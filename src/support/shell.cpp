@@ -1,7 +1,5 @@
 #include "support/shell.h"
 
-#include "support/userprompt.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +7,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include "support/userprompt.h"
 
 namespace {
 
@@ -93,7 +93,8 @@ QStringList textEditorCommand(const QString& AFileName) {
   const QString entry = gLauncher->DefaultApplication(QStringLiteral("text/plain"));
   QStringList command = entry.isEmpty() ? QStringList() : desktopEntryCommand(entry, AFileName);
   if (!command.isEmpty()) return command;
-  for (const char* editor : {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "xed", "pluma", "featherpad"}) {
+  for (const char* editor :
+       {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "xed", "pluma", "featherpad"}) {
     const QString program = QStandardPaths::findExecutable(QString::fromLatin1(editor));
     if (!program.isEmpty()) return {program, AFileName};
   }
@@ -117,8 +118,9 @@ bool startProgram(const QFileInfo& AProgram, const QString& AParameters) {
 bool documentFailed(const QFileInfo& AFile, const QString& AParameters, const QString& AReason, bool AAsk) {
   if (AFile.suffix().isEmpty() || !AParameters.isEmpty()) return reportShellError(AReason);
   if (!AAsk) return false;
-  const QString question = QStringLiteral("The system seems not to configured to open this file properly.\r"
-                                          "The system reported error: ") +
+  const QString question = QStringLiteral(
+                               "The system seems not to configured to open this file properly.\r"
+                               "The system reported error: ") +
                            AReason + QStringLiteral("\r\r") +
                            QStringLiteral("Do you want to open this file with Notepad?");
   if (MessageDialog(question, mtConfirmation, mbYesNo, mbNo) != mrYes) return false;

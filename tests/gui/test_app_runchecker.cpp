@@ -1,11 +1,12 @@
 // Single instance: a second checker of the same title finds the first and
 // hands it the request to raise its window.
-#include "app/runchecker.h"
+#include <gtest/gtest.h>
 
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QUuid>
-#include <gtest/gtest.h>
+
+#include "app/runchecker.h"
 
 namespace {
 

@@ -1,22 +1,13 @@
 // The editor's start-up and file commands on a copy of the demo project, with
 // a prompt that answers every question the way the test scripts it.
-#include "app/mainform.h"
-#include "app/tablanguage.h"
-
-#include "../common/testhelpers.h"
-#include "dialogs/messagespanel.h"
-#include "grid/view/lnggridview.h"
-#include "language/language.h"
-#include "language/languagesmanager.h"
-#include "support/apppath.h"
-#include "support/cmdline.h"
+#include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QTreeWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -25,10 +16,19 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
+#include <QTreeWidget>
 #include <csignal>
 #include <memory>
-#include <sys/resource.h>
+
+#include "../common/testhelpers.h"
+#include "app/mainform.h"
+#include "app/tablanguage.h"
+#include "dialogs/messagespanel.h"
+#include "grid/view/lnggridview.h"
+#include "language/language.h"
+#include "language/languagesmanager.h"
+#include "support/apppath.h"
+#include "support/cmdline.h"
 
 namespace {
 
@@ -48,8 +48,7 @@ protected:
     QStandardPaths::setTestModeEnabled(true);
     ResetLanguagesManager();
     const QDir demo(QStringLiteral(KORVEX_SOURCE_DIR "/examples/demo"));
-    for (const QString& name : demo.entryList(QDir::Files))
-      ASSERT_TRUE(QFile::copy(demo.filePath(name), path(name)));
+    for (const QString& name : demo.entryList(QDir::Files)) ASSERT_TRUE(QFile::copy(demo.filePath(name), path(name)));
     SetAppPath(Dir.path());
     SetUserPrompt(&Prompt);
   }
@@ -96,7 +95,7 @@ TEST_F(AppStartupTest, DemoProjectLoadsInTreeOrderWithTheChosenLanguages) {
   EXPECT_EQ(Form->windowTitle(), Form->BaseCaption() + QStringLiteral(" for Korvex Demo"));
   // [TreeInfo]: Program holds main and dialogs, Texts messages and tools.
   EXPECT_EQ(Form->FileList(), (QStringList{QStringLiteral("main"), QStringLiteral("dialogs"),
-                                            QStringLiteral("messages"), QStringLiteral("tools")}));
+                                           QStringLiteral("messages"), QStringLiteral("tools")}));
   EXPECT_EQ(tabTexts(), Form->FileList());
   EXPECT_TRUE(Form->PageControl()->isVisible());
   EXPECT_EQ(Form->ActivePage(), 0);
@@ -140,22 +139,24 @@ TEST_F(AppStartupTest, SeveralProjectsOfferAChoiceAndCancelEndsTheStartUp) {
 }
 
 TEST_F(AppStartupTest, ChosenProjectLoadsAloneAndDuplicatesAreSkipped) {
-  write(QStringLiteral("second.tradux"), "[Project]\r\nProjectName=Second\r\n[Autoload]\r\n1=tools.lng\r\n2=tools.lng\r\n");
+  write(QStringLiteral("second.tradux"),
+        "[Project]\r\nProjectName=Second\r\n[Autoload]\r\n1=tools.lng\r\n2=tools.lng\r\n");
   ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("other"))));
   ASSERT_TRUE(QFile::copy(path(QStringLiteral("tools.lng")), path(QStringLiteral("other/tools.lng"))));
   write(QStringLiteral("third.tradux"), "[Project]\r\nProjectName=Third\r\n");
   Prompt.CheckAnswers.push_back(QList<bool>{});
   // All three, full paths: tools.lng twice from one place is silent, from another warned.
   Prompt.RadioAnswers.push_back(0);
-  write(QStringLiteral("third.tradux"),
-        "[Project]\r\nProjectName=Third\r\n[Autoload]\r\n1=" + path(QStringLiteral("other/tools.lng")).toUtf8() + "\r\n");
+  write(QStringLiteral("third.tradux"), "[Project]\r\nProjectName=Third\r\n[Autoload]\r\n1=" +
+                                            path(QStringLiteral("other/tools.lng")).toUtf8() + "\r\n");
   ASSERT_TRUE(start({QStringLiteral("-p"), Dir.path()}));
   EXPECT_EQ(Form->FileList().count(QStringLiteral("tools")), 1);
-  EXPECT_EQ(Prompt.Messages.count(QStringLiteral("File \"%1\" is duplicated and will be ignored!")
-                                      .arg(path(QStringLiteral("other/tools.lng")))) +
-                Prompt.Messages.count(QStringLiteral("File \"%1\" is duplicated and will be ignored!")
-                                          .arg(path(QStringLiteral("tools.lng")))),
-            1);
+  EXPECT_EQ(
+      Prompt.Messages.count(QStringLiteral("File \"%1\" is duplicated and will be ignored!")
+                                .arg(path(QStringLiteral("other/tools.lng")))) +
+          Prompt.Messages.count(
+              QStringLiteral("File \"%1\" is duplicated and will be ignored!").arg(path(QStringLiteral("tools.lng")))),
+      1);
 }
 
 TEST_F(AppStartupTest, MissingAndBrokenFilesAreNamedAndTheOthersOpen) {
@@ -166,8 +167,8 @@ TEST_F(AppStartupTest, MissingAndBrokenFilesAreNamedAndTheOthersOpen) {
   ASSERT_TRUE(start({path(QStringLiteral("demo.tradux"))}));
   EXPECT_EQ(Form->FileList(), QStringList{QStringLiteral("main")});
   for (const char* name : {"missing.lng", "broken.lng"}) {
-    const QString text = QStringLiteral("Error loading file %1\r\rThis file will be ignored.")
-                             .arg(path(QString::fromLatin1(name)));
+    const QString text =
+        QStringLiteral("Error loading file %1\r\rThis file will be ignored.").arg(path(QString::fromLatin1(name)));
     EXPECT_TRUE(Prompt.Messages.contains(text)) << name;
   }
 }
@@ -182,7 +183,8 @@ TEST_F(AppStartupTest, ClosingAModifiedTabFollowsTheAnswer) {
     Form.reset();
     ResetLanguagesManager();
     QFile::remove(path(QStringLiteral("main.lng")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KORVEX_SOURCE_DIR "/examples/demo/main.lng"), path(QStringLiteral("main.lng"))));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(KORVEX_SOURCE_DIR "/examples/demo/main.lng"), path(QStringLiteral("main.lng"))));
     const QByteArray before = readFile(path(QStringLiteral("main.lng")));
     Prompt.CheckAnswers.push_back(QList<bool>{});
     ASSERT_TRUE(start({QStringLiteral("-m:m"), path(QStringLiteral("demo.tradux"))}));
@@ -197,8 +199,8 @@ TEST_F(AppStartupTest, ClosingAModifiedTabFollowsTheAnswer) {
     Form->UpdateActionStates();
     Form->Actions().ActFileClose->trigger();
     ASSERT_EQ(Prompt.Messages.size(), 1);
-    EXPECT_EQ(Prompt.Messages[0], QStringLiteral("Do you want to save file \"%1\" before closing?")
-                                      .arg(path(QStringLiteral("main.lng"))));
+    EXPECT_EQ(Prompt.Messages[0],
+              QStringLiteral("Do you want to save file \"%1\" before closing?").arg(path(QStringLiteral("main.lng"))));
     EXPECT_EQ(Form->IndexOfFile(QStringLiteral("main")) < 0, c.Closed);
     EXPECT_EQ(readFile(path(QStringLiteral("main.lng"))) != before, c.Saved);
     if (c.Saved) {
@@ -327,8 +329,8 @@ TEST_F(AppStartupTest, SecondEditorHandsOverToTheFirstAndEnds) {
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
   env.insert(QStringLiteral("KORVEX_READY_FILE"), path(QStringLiteral("ready")));
   QDir().mkpath(path(QStringLiteral("run")));
-  QFile(path(QStringLiteral("run"))).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                    QFileDevice::ExeOwner);
+  QFile(path(QStringLiteral("run")))
+      .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   QProcess first;
   first.setProcessEnvironment(env);
   first.start(QStringLiteral(KORVEX_EDITOR_BINARY), {path(QStringLiteral("demo.tradux"))});

@@ -1,9 +1,5 @@
 // The main window's assembly: switches, caption, commands, menus and bars.
-#include "app/mainform.h"
-
-#include "../common/testhelpers.h"
-#include "support/cmdline.h"
-#include "support/version.h"
+#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QLabel>
@@ -12,7 +8,11 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolBar>
-#include <gtest/gtest.h>
+
+#include "../common/testhelpers.h"
+#include "app/mainform.h"
+#include "support/cmdline.h"
+#include "support/version.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ TEST_F(MainFormAssemblyTest, SwitchesSetTheModes) {
     QStringList Args;
     bool Master, Internal, FullPath;
   } cases[] = {
-      {{QStringLiteral("-m:M")}, true, true, false},   {{QStringLiteral("/M:m")}, true, true, false},
-      {{QStringLiteral("-m:i")}, false, true, false},  {{QStringLiteral("-m:x")}, false, false, false},
+      {{QStringLiteral("-m:M")}, true, true, false},    {{QStringLiteral("/M:m")}, true, true, false},
+      {{QStringLiteral("-m:i")}, false, true, false},   {{QStringLiteral("-m:x")}, false, false, false},
       {{QStringLiteral("-print")}, false, false, true}, {{}, false, false, false},
   };
   for (const auto& c : cases) {
@@ -78,15 +78,15 @@ TEST_F(MainFormAssemblyTest, WindowCommandsMenusAndBars) {
   EXPECT_EQ(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Tools"),
                                  QStringLiteral("&Help")}));
   EXPECT_EQ(captions(A.MenuFile),
-            (QStringList{QStringLiteral("Open"), QStringLiteral("Save"), QStringLiteral("Save As..."),
-                         QStringLiteral("Close"), QStringLiteral("-"), QStringLiteral("Save All"),
-                         QStringLiteral("Close All"), QStringLiteral("-"), QStringLiteral("Import"), QStringLiteral("-"),
-                         QStringLiteral("Export file to MS-Excel"), QStringLiteral("Export as Pascal unit"),
-                         QStringLiteral("-"), QStringLiteral("Zip language files"), QStringLiteral("Zip and email..."),
-                         QStringLiteral("-"), QStringLiteral("E&xit")}));
-  EXPECT_EQ(captions(A.MenuHelp), (QStringList{QStringLiteral("Overview"), QStringLiteral("-"),
-                                               QStringLiteral("Check for &update..."), QStringLiteral("Contact Author"),
-                                               QStringLiteral("-"), QStringLiteral("Info...")}));
+            (QStringList{
+                QStringLiteral("Open"), QStringLiteral("Save"), QStringLiteral("Save As..."), QStringLiteral("Close"),
+                QStringLiteral("-"), QStringLiteral("Save All"), QStringLiteral("Close All"), QStringLiteral("-"),
+                QStringLiteral("Import"), QStringLiteral("-"), QStringLiteral("Export file to MS-Excel"),
+                QStringLiteral("Export as Pascal unit"), QStringLiteral("-"), QStringLiteral("Zip language files"),
+                QStringLiteral("Zip and email..."), QStringLiteral("-"), QStringLiteral("E&xit")}));
+  EXPECT_EQ(captions(A.MenuHelp),
+            (QStringList{QStringLiteral("Overview"), QStringLiteral("-"), QStringLiteral("Check for &update..."),
+                         QStringLiteral("Contact Author"), QStringLiteral("-"), QStringLiteral("Info...")}));
   const QStringList toolbar = captions(form.findChild<QToolBar*>(QStringLiteral("ToolBar")));
   EXPECT_EQ(toolbar.first(), QStringLiteral("Open"));
   EXPECT_EQ(toolbar.count(QStringLiteral("-")), 6);

@@ -1,12 +1,12 @@
 // The structure tree and the favourites list as data (no widget involved).
-#include "app/structuretree.h"
-
-#include "../common/testhelpers.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+
+#include "../common/testhelpers.h"
+#include "app/structuretree.h"
 
 namespace {
 

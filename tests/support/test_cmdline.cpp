@@ -1,11 +1,11 @@
-#include "support/cmdline.h"
-
-#include "../common/testhelpers.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+
+#include "../common/testhelpers.h"
+#include "support/cmdline.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(CmdLineTest, SwitchesMatchByPrefixWithoutRegardToCase) {
       {{"/M:m"}, "m:", true, "m"},
       {{"/m:i"}, "m:", true, "i"},
       {{"-print"}, "p", true, "rint"},
-      {{"print", "x"}, "p", false, ""},       // no "-" or "/": not a switch
+      {{"print", "x"}, "p", false, ""},           // no "-" or "/": not a switch
       {{"-x", "-m:a", "-m:b"}, "m:", true, "a"},  // the first match wins
       {{"-f1:a.tradux"}, "f1:", true, "a.tradux"},
       {{"-f12:b.tradux"}, "f1", true, "2:b.tradux"},  // prefix, as the walk over f%d relies on
@@ -82,9 +82,9 @@ TEST_F(CmdLineFilesTest, FirstUsableArgumentDecidesFileOrFolder) {
     QStringList Args;
     QString File, Folder;
   } cases[] = {
-      {{a, notes}, a, QString()},                          // two files: only the first
-      {{QStringLiteral("-") + a, notes}, notes, QString()},  // a switch is never a file
-      {{missing, sub, a}, QString(), sub},                // missing passed over; the folder is used
+      {{a, notes}, a, QString()},                               // two files: only the first
+      {{QStringLiteral("-") + a, notes}, notes, QString()},     // a switch is never a file
+      {{missing, sub, a}, QString(), sub},                      // missing passed over; the folder is used
       {{sub + QStringLiteral("/../sub/"), a}, QString(), sub},  // long, cleaned path form
       {{missing}, QString(), QString()},
   };
@@ -115,8 +115,8 @@ TEST_F(CmdLineFilesTest, FindFilesSearchesOneFolderWithoutRegardToCase) {
   QStringList found{QStringLiteral("kept")};
   FindFiles(path(QStringLiteral("*.tradux")), found);
   found.sort();
-  EXPECT_EQ(found, (QStringList{path(QStringLiteral("a.tradux")), path(QStringLiteral("b.TRADUX")),
-                                QStringLiteral("kept")}));
+  EXPECT_EQ(found,
+            (QStringList{path(QStringLiteral("a.tradux")), path(QStringLiteral("b.TRADUX")), QStringLiteral("kept")}));
   QStringList none;
   FindFiles(path(QStringLiteral("nowhere/*.tradux")), none);
   EXPECT_TRUE(none.isEmpty());

@@ -1,13 +1,13 @@
-#include "support/projectchoice.h"
-
-#include "../common/testhelpers.h"
-#include "support/version.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <gtest/gtest.h>
+
+#include "../common/testhelpers.h"
+#include "support/projectchoice.h"
+#include "support/version.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "support/shell.h"
-
-#include "../common/testhelpers.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+
+#include "../common/testhelpers.h"
+#include "support/shell.h"
 
 namespace {
 

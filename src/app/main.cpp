@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
                    [&form]() { noteStage(QStringLiteral("loaded ") + form.windowTitle()); });
   QObject::connect(&form, &TMainForm::startupFinished, &form,
                    [](bool AOk) { noteStage(AOk ? QStringLiteral("ready") : QStringLiteral("failed")); });
-  form.showMaximized();
+  form.ShowInitially();
   const int result = QApplication::exec();
   SetUserPrompt(nullptr);
   return result;

@@ -73,6 +73,8 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent) {
   FLeftPages->setCurrentIndex(0);
   FOpenDir = AppPath();
   FImportFolder = ReadAppStringDef(QString(), QStringLiteral("ImportDir"), QString());
+  QString saved;
+  FPositionSaved = ReadAppString(QString(), PositionKeyName(QStringLiteral("Main")) + QStringLiteral("/Left"), saved);
   TPositionSaver(QStringLiteral("Main")).LoadFromRegistry(this);
   UpdateActionStates();
 }
@@ -96,6 +98,14 @@ TMainForm::~TMainForm() {
   disconnect(qApp, nullptr, this, nullptr);
   TPositionSaver(QStringLiteral("Main")).SaveToRegistry(this);
   WriteAppString(QString(), QStringLiteral("ImportDir"), FImportFolder);
+}
+
+void TMainForm::ShowInitially() {
+  // Maximised as designed, unless the user left it otherwise last time.
+  if (FPositionSaved)
+    show();
+  else
+    showMaximized();
 }
 
 QString TMainForm::BaseCaption() const { return ProductTitle(); }

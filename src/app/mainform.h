@@ -34,6 +34,9 @@ public:
   explicit TMainForm(QWidget* AParent = nullptr);
   ~TMainForm() override;
 
+  // Shows the window: maximised, or as its saved position says.
+  void ShowInitially();
+
   // ---- start-up (runs queued after the window is first shown)
   // Chooses the projects and loads their files; true when a file is open.
   bool SelectProjects();
@@ -169,6 +172,7 @@ private:
   bool FActivated = false;
   bool FShowing = false;
   bool FSpreadsheet = false;
+  bool FPositionSaved = false;
   int FWantAll = 0;
   int FUpdateCnt = 0;
   QString FImportFolder;

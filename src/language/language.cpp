@@ -152,9 +152,13 @@ QString TLanguage::addLoadedLanguage(const QString& ALanguage) {
 TReferenceChains* TLanguage::loadingChains() const { return FLoading ? &FLoading->Chains : nullptr; }
 
 void TLanguage::DeleteLanguage(const QString& ALanguage) {
+  // The list finds a code in any letter case; the records carry the file's own
+  // spelling, so that is the one to remove (else they would outlive the list
+  // entry and come back with the next load).
   const int i = LanguageToIndex(ALanguage);
+  const QString code = i >= 0 ? FLanguages[i] : ALanguage;
   if (i >= 0) FLanguages.removeAt(i);
-  for (int k = 0; k < FList.Count(); ++k) FList.Items(k)->RemoveLanguage(ALanguage);
+  for (int k = 0; k < FList.Count(); ++k) FList.Items(k)->RemoveLanguage(code);
 }
 
 int TLanguage::LanguageToIndex(const QString& ALanguage) const { return IndexOfText(FLanguages, ALanguage); }
@@ -171,8 +175,10 @@ void TLanguage::RenameLanguage(const QString& OldID, const QString& NewID) {
     FLanguages.append(OldID);
     i = int(FLanguages.size()) - 1;
   }
+  // The records carry the file's own spelling of the old code (see DeleteLanguage).
+  const QString oldCode = FLanguages[i];
   FLanguages[i] = NewID;
-  for (int k = 0; k < FList.Count(); ++k) FList.Items(k)->RenameLanguage(OldID, NewID);
+  for (int k = 0; k < FList.Count(); ++k) FList.Items(k)->RenameLanguage(oldCode, NewID);
 }
 
 void TLanguage::GetLanguagesDisplay(QStringList& AList, bool IncludeExt) const {

@@ -399,7 +399,20 @@ QStringList TIniFile::Sections() const {
 
 QString TIniFile::ToText() const {
   QString text;
-  for (const TIniLine& line : FLines) text += line.Text + line.Eol;
+  const std::size_t n = FLines.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const TIniLine& line = FLines[i];
+    text += line.Text;
+    // A file as read never has a lone CR right before an empty LF line (the
+    // two would be one CR LF), but an edit can bring them together. Written as
+    // they are, the blank line would vanish on the next read; the CR becomes
+    // CR LF instead, so every line reads back as a line of its own.
+    if (line.Eol == QLatin1String("\r") && i + 1 < n && FLines[i + 1].Text.isEmpty() &&
+        FLines[i + 1].Eol.startsWith(QLatin1Char('\n')))
+      text += QLatin1String("\r\n");
+    else
+      text += line.Eol;
+  }
   return text;
 }
 

@@ -60,11 +60,18 @@ qsizetype unchanged(const QStringList& A, const QStringList& B) {
   return p + q;
 }
 
-// Every line of After is a line of Before, in order, unchanged.
+// A line written with CR LF where it had a lone CR: what an edit that puts an
+// empty LF line right after it must do, or the two would read back as one.
+bool crBecameCrLf(const QString& Before, const QString& After) {
+  return Before.endsWith(QLatin1Char('\r')) && After == Before + QLatin1Char('\n');
+}
+
+// Every line of After is a line of Before, in order, unchanged (but for a
+// lone CR that had to become CR LF).
 bool isSubsequence(const QStringList& After, const QStringList& Before) {
   qsizetype k = 0;
   for (const QString& line : Before)
-    if (k < After.size() && After[k] == line) ++k;
+    if (k < After.size() && (After[k] == line || crBecameCrLf(line, After[k]))) ++k;
   return k == After.size();
 }
 
@@ -112,16 +119,19 @@ void checkWrite(TIniFile& AIni, const TTarget& ATarget, const TValueCase& AValue
   const QStringList before = lines(AIni.ToText());
   const bool hadSection = AIni.SectionExists(ATarget.Section);
   const bool hadKey = AIni.ValueExists(ATarget.Section, ATarget.Ident);
-  AIni.WriteString(ATarget.Section, ATarget.Ident, QString::fromUtf8(AValue.Value));
+  const bool written = AIni.WriteString(ATarget.Section, ATarget.Ident, QString::fromUtf8(AValue.Value));
   const QStringList after = lines(AIni.ToText());
-  if (ATarget.Section.isEmpty()) {
-    FuzzCheck(after == before, "a write to an unnamed section changes nothing", describe(before, after));
+  if (!written) {
+    // Refused: an unnamed section or key, or a character the file's encoding cannot hold.
+    FuzzCheck(after == before, "a refused write changes nothing", describe(before, after));
     return;
   }
+  FuzzCheck(!ATarget.Section.isEmpty(), "a write to an unnamed section is refused");
   const qsizetype added = !hadSection ? 2 : hadKey ? 0 : 1;
   FuzzCheck(after.size() == before.size() + added, "a write adds only its own lines", describe(before, after));
-  // A rewrite changes one line; a new line may end the line before it.
-  FuzzCheck(unchanged(before, after) >= before.size() - 1, "a write leaves every other line alone",
+  // A rewrite changes one line; a new line may end the line before it, and a
+  // lone CR before it or before the blank line after it may become CR LF.
+  FuzzCheck(unchanged(before, after) >= before.size() - 2, "a write leaves every other line alone",
             describe(before, after));
   const QString read = AIni.ReadString(ATarget.Section, ATarget.Ident);
   FuzzCheck(read == QString::fromUtf8(AValue.ReadBack), "a written value reads back",
@@ -170,12 +180,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const QByteArray edited = ini.ToBytes();
   TIniFile reread;
   reread.LoadFromBytes(edited);
-  // ANSI files hold only Latin-1; other characters of the value are lost there.
-  // A delete may also take the only bytes that were not UTF-8 away.
-  const bool lossless = ini.Encoding() != TIniFile::ieLatin1 ||
-                        (reread.Encoding() == TIniFile::ieLatin1 && ini.ToText() == QString::fromLatin1(edited));
-  if (lossless)
+  // A write the file's encoding cannot hold is refused, so whatever was
+  // written reads back as it stands in memory. A delete may take away the only
+  // bytes that were not UTF-8: the same bytes then read as UTF-8.
+  if (reread.Encoding() == ini.Encoding())
     FuzzCheck(reread.ToText() == ini.ToText(), "an edited file loads again to the same text",
+              describe(lines(ini.ToText()), lines(reread.ToText())));
+  else
+    FuzzCheck(op == 3 && ini.Encoding() == TIniFile::ieAnsi, "only a delete changes how the file reads",
               describe(lines(ini.ToText()), lines(reread.ToText())));
   return 0;
 }

@@ -3,6 +3,8 @@
 
 #include "testutil.h"
 
+#include <QBuffer>
+
 #include "support/exceptions.h"
 
 namespace {
@@ -183,6 +185,40 @@ TEST_F(ModelTest, RenameLanguageMovesCaptionsAndAppendsMissingCode) {
   EXPECT_TRUE(item->GetCaptionConfirmed(QStringLiteral("SRP")));
   l.RenameLanguage(QStringLiteral("XXX"), QStringLiteral("YYY"));
   EXPECT_EQ(l.Languages().last(), QStringLiteral("YYY"));
+}
+
+// A code asked in another letter case than the file spells it names the same
+// language: its captions go (or move) with the list entry and do not come
+// back with the next load.
+TEST_F(ModelTest, DeleteAndRenameTakeTheCaptionsOfACodeSpelledInAnotherCase) {
+  const QByteArray text = LngText({QStringLiteral("<Item Name=\"Form1.Caption\"><Values>"),
+                                   QStringLiteral("<Val Lng=\"DEU\" Cnt=\"1\" Cap=\"Datei\"/>"),
+                                   QStringLiteral("<Val Lng=\"ENU\" Cnt=\"1\" Cap=\"File\"/>"),
+                                   QStringLiteral("<Val Lng=\"FRA\" Cnt=\"1\" Cap=\"Fichier\"/>"),
+                                   QStringLiteral("</Values></Item>")});
+  for (const bool rename : {false, true}) {
+    SCOPED_TRACE(rename ? "rename" : "delete");
+    TLanguage l;
+    QBuffer in;
+    in.setData(text);
+    in.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(l.LoadFromStream(&in)) << l.LoadError().toStdString();
+    if (rename) l.RenameLanguage(QStringLiteral("deu"), QStringLiteral("DES"));
+    else l.DeleteLanguage(QStringLiteral("deu"));
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(l.SaveToStream(&out));
+    TLanguage again;
+    QBuffer back;
+    back.setData(out.data());
+    back.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(again.LoadFromStream(&back));
+    const QStringList expected = rename ? QStringList{ENU, QStringLiteral("DES"), FRA} : QStringList{ENU, FRA};
+    EXPECT_EQ(again.Languages(), expected);
+    if (rename) {
+      EXPECT_EQ(again.Item(0)->DoGetCaption(QStringLiteral("DES")), QStringLiteral("Datei"));
+    }
+  }
 }
 
 TEST_F(ModelTest, OptionsFromNames) {

@@ -339,6 +339,37 @@ TEST(IniFileTest, DeleteKeyRemovesEveryLineOfTheKeyInItsSectionOnly) {
   EXPECT_FALSE(ini.DeleteKey(QStringLiteral("C"), QStringLiteral("K")));
 }
 
+// Files with lone CR line ends: an edit that brings a CR line next to an
+// empty LF line must not let the two read back as one CR LF (a blank line
+// would vanish and the next write would see another file).
+TEST(IniFileTest, EditsBesideLoneCrLineEndsKeepEveryLine) {
+  struct TCase {
+    const char* Name;
+    QByteArray File;
+    bool Delete;  // delete [P] K, else write [P] New=1
+    QByteArray Expected;
+  };
+  const TCase cases[] = {
+      {"delete between a CR line and a blank LF line", QByteArray("[P]\rK=\n\n"), true, QByteArray("[P]\r\n\n")},
+      {"new key before a blank LF line in a CR file", QByteArray("[P]\rp\n\n"), false,
+       QByteArray("[P]\rp\nNew=1\r\n\n")},
+      {"delete between two CR lines", QByteArray("[P]\rK=\rL=2\r"), true, QByteArray("[P]\rL=2\r")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TIniFile ini;
+    ini.LoadFromBytes(c.File);
+    if (c.Delete) EXPECT_TRUE(ini.DeleteKey(QStringLiteral("P"), QStringLiteral("K")));
+    else EXPECT_TRUE(ini.WriteString(QStringLiteral("P"), QStringLiteral("New"), QStringLiteral("1")));
+    const QByteArray written = ini.ToBytes();
+    EXPECT_EQ(written, c.Expected);
+    TIniFile again;
+    again.LoadFromBytes(written);
+    EXPECT_EQ(again.ToText(), ini.ToText());
+    EXPECT_EQ(again.ToBytes(), written);
+  }
+}
+
 TEST(IniFileTest, LineBreaksInAValueCannotBreakTheFile) {
   TIniFile ini;
   ini.LoadFromText(QStringLiteral("[A]\r\nK=1\r\nL=2\r\n"));

@@ -223,7 +223,7 @@ TEST_F(AppStartupTest, FailedSaveKeepsTheTabModifiedAndTheOldFile) {
   Prompt.Messages.clear();
 
   // The file-size limit lets no file grow beyond 1 KB while the save runs.
-  std::signal(SIGXFSZ, SIG_IGN);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
   rlimit old{};
   getrlimit(RLIMIT_FSIZE, &old);
   rlimit small = old;
@@ -243,6 +243,7 @@ TEST_F(AppStartupTest, FailedSaveKeepsTheTabModifiedAndTheOldFile) {
   setrlimit(RLIMIT_FSIZE, &small);
   EXPECT_FALSE(Form->QuerySaveAll());
   setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(readFile(file), before);
 }
 

@@ -1,0 +1,291 @@
+#include "app/actions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QToolBar>
+
+namespace {
+
+struct TActionDef {
+  QAction* TMainActions::*Member;
+  const char* Name;
+  const char* Caption;
+  const char* Shortcut;
+  const char* Theme;  // freedesktop icon name, "" for none
+  QStyle::StandardPixmap Fallback;
+  const char* Hint;
+};
+
+constexpr QStyle::StandardPixmap kNone = QStyle::SP_CustomBase;
+
+// Caption, shortcut and icon role of every command, in menu order.
+const TActionDef kActions[] = {
+    {&TMainActions::ActFileOpen, "ActFileOpen", "Open", "Ctrl+O", "document-open", QStyle::SP_DialogOpenButton, ""},
+    {&TMainActions::ActFileSave, "ActFileSave", "Save", "Ctrl+S", "document-save", QStyle::SP_DialogSaveButton, ""},
+    {&TMainActions::ActFileSaveAs, "ActFileSaveAs", "Save As...", "", "document-save-as", kNone, ""},
+    {&TMainActions::ActFileClose, "ActFileClose", "Close", "Ctrl+F4", "document-close", kNone, ""},
+    {&TMainActions::ActFileSaveAll, "ActFileSaveAll", "Save All", "", "", kNone, ""},
+    {&TMainActions::ActFileCloseAll, "ActFileCloseAll", "Close All", "", "", kNone, ""},
+    {&TMainActions::ActFileImport, "ActFileImport", "Import", "Ctrl+I", "document-import", kNone, ""},
+    {&TMainActions::ActFileExportExcel, "ActFileExportExcel", "Export file to MS-Excel", "", "x-office-spreadsheet",
+     kNone, ""},
+    {&TMainActions::ActFileExportPas, "ActFileExportPas", "Export as Pascal unit", "", "", kNone, ""},
+    {&TMainActions::ActFileZip, "ActFileZip", "Zip language files", "", "package-x-generic", kNone, ""},
+    {&TMainActions::ActFileZipEmail, "ActFileZipEmail", "Zip and email...", "", "mail-send", kNone, ""},
+    {&TMainActions::ActFileExit, "ActFileExit", "E&xit", "", "application-exit", kNone, ""},
+    {&TMainActions::ActEditReload, "ActEditReload", "Reload language file", "Ctrl+R", "view-refresh",
+     QStyle::SP_BrowserReload, ""},
+    {&TMainActions::ActEditLanguages, "ActEditLanguages", "Select Languages shown...", "Ctrl+L",
+     "preferences-desktop-locale", QStyle::SP_FileDialogDetailedView, ""},
+    {&TMainActions::ActEditFind, "ActEditFind", "Find ...", "Ctrl+F", "edit-find", QStyle::SP_FileDialogContentsView,
+     ""},
+    {&TMainActions::ActEditFindNext, "ActEditFindNext", "Find Next", "F3", "", kNone, ""},
+    {&TMainActions::ActEditFindNextConfirm, "ActEditFindNextConfirm", "Find next item to confirm", "Ctrl+F3",
+     "edit-find", kNone, ""},
+    {&TMainActions::ActToolsToggleTree, "ActToolsToggleTree", "Show Tree", "", "view-list-tree", QStyle::SP_DirOpenIcon,
+     ""},
+    {&TMainActions::ActToolsCharMap, "ActToolsCharMap", "Open Character Map", "", "accessories-character-map",
+     QStyle::SP_FileDialogContentsView, ""},
+    {&TMainActions::ActEditFavAdd, "ActEditFavAdd", "Add to Favorites List", "", "starred",
+     QStyle::SP_DialogApplyButton, ""},
+    {&TMainActions::ActEditFavDel, "ActEditFavDel", "Delete from Favorites List", "", "edit-delete",
+     QStyle::SP_TrashIcon, ""},
+    {&TMainActions::ActEditVerify, "ActEditVerify", "Check for errors", "", "dialog-warning",
+     QStyle::SP_MessageBoxWarning, ""},
+    {&TMainActions::ActEditVerifyRef, "ActEditVerifyRef", "Check translated references", "", "", kNone, ""},
+    {&TMainActions::ActEditNewLanguage, "ActEditNewLanguage", "Add new language to all open files...", "", "", kNone,
+     ""},
+    {&TMainActions::ActEditDelLanguage, "ActEditDelLanguage", "Delete language from all open files...", "", "", kNone,
+     ""},
+    {&TMainActions::ActEditAddMissingLang, "ActEditAddMissingLang", "Add missing languages to the other files", "", "",
+     kNone, ""},
+    {&TMainActions::ActEditChangeLngID, "ActEditChangeLngID", "Change Language ID...", "", "", kNone, ""},
+    {&TMainActions::ActEditLocales, "ActEditLocales", "Show installed locales", "", "", kNone, ""},
+    {&TMainActions::ActEditValidLang, "ActEditValidLang", "Edit valid languages...", "", "", kNone, ""},
+    {&TMainActions::ActEditSelCopy, "ActEditSelCopy", "Copy selected item(s)", "Ctrl+Shift+C", "", kNone, ""},
+    {&TMainActions::ActEditSelIns, "ActEditSelIns", "Insert copied selection", "Ctrl+Shift+V", "", kNone, ""},
+    {&TMainActions::ActCtxConfirmItem, "ActCtxConfirmItem", "Confirm item translation", "F5", "emblem-ok",
+     QStyle::SP_DialogYesButton, ""},
+    {&TMainActions::ActCtxRevokeItem, "ActCtxRevokeItem", "Revoke item translation", "F6", "emblem-unreadable",
+     QStyle::SP_DialogNoButton, ""},
+    {&TMainActions::ActCtxMoveUp, "ActCtxMoveUp", "Move Up", "Ctrl+Up", "go-up", QStyle::SP_ArrowUp, ""},
+    {&TMainActions::ActCtxMoveDown, "ActCtxMoveDown", "Move Down", "Ctrl+Down", "go-down", QStyle::SP_ArrowDown, ""},
+    {&TMainActions::ActCtxTitle, "ActCtxTitle", "Edit title...", "", "", kNone, ""},
+    {&TMainActions::ActCtxGrdEditItem, "ActCtxGrdEditItem", "Edit field name", "Ctrl+F2", "", kNone, ""},
+    {&TMainActions::ActCtxGrdInsItem, "ActCtxGrdInsItem", "Insert new field", "Ctrl+N", "", kNone, ""},
+    {&TMainActions::ActCtxGrdInsComment, "ActCtxGrdInsComment", "Insert new comment", "Ctrl+M", "", kNone, ""},
+    {&TMainActions::ActCtxGrdDelItem, "ActCtxGrdDelItem", "Delete line", "Ctrl+Del", "edit-delete",
+     QStyle::SP_TrashIcon, ""},
+    {&TMainActions::ActCtxGrdCopy, "ActCtxGrdCopy", "Copy", "Ctrl+C", "edit-copy", kNone, ""},
+    {&TMainActions::ActCtxGrdPaste, "ActCtxGrdPaste", "Paste", "Ctrl+V", "edit-paste", kNone, ""},
+    {&TMainActions::ActCtxGrdCut, "ActCtxGrdCut", "Cut", "Ctrl+X", "edit-cut", kNone, ""},
+    {&TMainActions::ActCtxRefTagPrevRef, "ActCtxRefTagPrevRef", "Insert Ref Tag: Refer to item above", "",
+     "insert-link", kNone, ""},
+    {&TMainActions::ActCtxRefTagPrevShRef, "ActCtxRefTagPrevShRef", "Insert ShRef Tag: Refer to item above", "",
+     "insert-link", kNone, ""},
+    {&TMainActions::ActCtxRefTagEvaluate, "ActCtxRefTagEvaluate", "Evaluate Reference Tags", "", "system-run",
+     QStyle::SP_CommandLink, ""},
+    {&TMainActions::ActCtxGrdSizeAll, "ActCtxGrdSizeAll", "Resize columns", "", "", kNone, ""},
+    {&TMainActions::ActCtxGrdFitCol, "ActCtxGrdFitCol", "Fit this column", "", "", kNone, ""},
+    {&TMainActions::ActPagePrev, "ActPagePrev", "Previous Page", "", "go-previous", QStyle::SP_ArrowBack,
+     "Previous file"},
+    {&TMainActions::ActPageNext, "ActPageNext", "Next Page", "", "go-next", QStyle::SP_ArrowForward, "Next file"},
+    {&TMainActions::ActToolsExe, "ActToolsExe", "Test", "", "", kNone, ""},
+    {&TMainActions::ActToolsExeSetup, "ActToolsExeSetup", "Test with Setup", "", "", kNone, ""},
+    {&TMainActions::ActHelpContents, "ActHelpContents", "Overview", "F1", "help-contents", QStyle::SP_DialogHelpButton,
+     "Overview about Korvex Language Editor"},
+    {&TMainActions::ActHelpContact, "ActHelpContact", "Contact Author", "", "mail-message-new", kNone, ""},
+    {&TMainActions::ActHelpUpdate, "ActHelpUpdate", "Check for &update...", "", "internet-web-browser", kNone, ""},
+    {&TMainActions::ActHelpInfo, "ActHelpInfo", "Info...", "", "help-about", QStyle::SP_MessageBoxInformation, ""},
+};
+
+QIcon roleIcon(const TActionDef& D) {
+  const QString theme = QString::fromLatin1(D.Theme);
+  if (!theme.isEmpty() && QIcon::hasThemeIcon(theme)) return QIcon::fromTheme(theme);
+  if (D.Fallback != kNone) return QApplication::style()->standardIcon(D.Fallback);
+  return QIcon();
+}
+
+void addAll(QWidget* AMenu, std::initializer_list<QAction*> AActions) {
+  for (QAction* action : AActions) {
+    if (action) {
+      AMenu->addAction(action);
+    } else if (auto* menu = qobject_cast<QMenu*>(AMenu)) {
+      menu->addSeparator();
+    } else if (auto* bar = qobject_cast<QToolBar*>(AMenu)) {
+      bar->addSeparator();
+    }
+  }
+}
+
+}  // namespace
+
+void CreateActions(TMainActions& A, QWidget* AOwner) {
+  for (const TActionDef& d : kActions) {
+    auto* action = new QAction(QString::fromUtf8(d.Caption), AOwner);
+    action->setObjectName(QString::fromLatin1(d.Name));
+    if (*d.Shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(d.Shortcut)));
+    action->setIcon(roleIcon(d));
+    if (*d.Hint) action->setToolTip(QString::fromUtf8(d.Hint));
+    action->setEnabled(false);
+    AOwner->addAction(action);
+    A.*d.Member = action;
+    A.All.append(action);
+  }
+  // Save answers to both shortcuts: Ctrl+S shown in the menu, Ctrl+Alt+S as the command's own.
+  A.ActFileSave->setShortcuts({QKeySequence(QStringLiteral("Ctrl+S")), QKeySequence(QStringLiteral("Ctrl+Alt+S"))});
+  A.ActPagePrev->setData(-1);
+  A.ActPageNext->setData(1);
+  for (QAction* check : {A.ActCtxRefTagEvaluate, A.ActToolsToggleTree}) {
+    check->setCheckable(true);
+    check->setChecked(true);
+  }
+}
+
+void BuildMenus(TMainActions& A, QMenuBar* AMenuBar, QToolBar* AToolBar, QWidget* AOwner) {
+  A.MenuFile = AMenuBar->addMenu(QStringLiteral("&File"));
+  addAll(A.MenuFile, {A.ActFileOpen, A.ActFileSave, A.ActFileSaveAs, A.ActFileClose, nullptr, A.ActFileSaveAll,
+                      A.ActFileCloseAll, nullptr, A.ActFileImport, nullptr, A.ActFileExportExcel, A.ActFileExportPas,
+                      nullptr, A.ActFileZip, A.ActFileZipEmail, nullptr, A.ActFileExit});
+  A.MenuEdit = AMenuBar->addMenu(QStringLiteral("&Edit"));
+  addAll(A.MenuEdit, {A.ActEditReload,
+                      A.ActEditLanguages,
+                      nullptr,
+                      A.ActEditFind,
+                      A.ActEditFindNext,
+                      A.ActEditFindNextConfirm,
+                      nullptr,
+                      A.ActToolsToggleTree,
+                      A.ActToolsCharMap,
+                      A.ActEditFavAdd,
+                      A.ActEditVerify,
+                      A.ActEditVerifyRef,
+                      nullptr,
+                      A.ActEditNewLanguage,
+                      A.ActEditDelLanguage,
+                      A.ActEditAddMissingLang,
+                      A.ActEditChangeLngID,
+                      nullptr,
+                      A.ActEditLocales,
+                      A.ActEditValidLang});
+  A.MenuTools = AMenuBar->addMenu(QStringLiteral("&Tools"));
+  A.MenuTest = A.MenuTools->addMenu(A.ActToolsExe->text());
+  A.MenuTest->setObjectName(QStringLiteral("MenuTest"));
+  A.MenuTestSetup = A.MenuTools->addMenu(A.ActToolsExeSetup->text());
+  A.MenuTestSetup->setObjectName(QStringLiteral("MenuTestSetup"));
+  A.MenuHelp = AMenuBar->addMenu(QStringLiteral("&Help"));
+  addAll(A.MenuHelp, {A.ActHelpContents, nullptr, A.ActHelpUpdate, A.ActHelpContact, nullptr, A.ActHelpInfo});
+
+  A.PopCtxGrid = new QMenu(AOwner);
+  A.PopCtxGrid->setObjectName(QStringLiteral("PopCtxGrid"));
+  addAll(A.PopCtxGrid, {A.ActCtxConfirmItem,
+                        A.ActCtxRevokeItem,
+                        A.ActEditFindNextConfirm,
+                        nullptr,
+                        A.ActCtxMoveUp,
+                        A.ActCtxMoveDown,
+                        nullptr,
+                        A.ActCtxTitle,
+                        nullptr,
+                        A.ActCtxGrdEditItem,
+                        A.ActCtxGrdInsItem,
+                        A.ActCtxGrdInsComment,
+                        A.ActCtxGrdDelItem,
+                        nullptr,
+                        A.ActCtxGrdCopy,
+                        A.ActCtxGrdPaste,
+                        A.ActCtxGrdCut,
+                        nullptr,
+                        A.ActCtxRefTagPrevRef,
+                        A.ActCtxRefTagPrevShRef,
+                        A.ActCtxRefTagEvaluate,
+                        nullptr,
+                        A.ActEditSelCopy,
+                        A.ActEditSelIns,
+                        nullptr,
+                        A.ActEditFind,
+                        A.ActEditFindNext,
+                        nullptr,
+                        A.ActCtxGrdSizeAll,
+                        A.ActCtxGrdFitCol});
+  A.PopTreeList = new QMenu(AOwner);
+  A.PopTreeList->setObjectName(QStringLiteral("PopTreeList"));
+  addAll(A.PopTreeList, {A.ActEditFavAdd, A.ActEditFavDel});
+
+  addAll(AToolBar, {A.ActFileOpen,
+                    A.ActFileSave,
+                    nullptr,
+                    A.ActToolsToggleTree,
+                    A.ActToolsCharMap,
+                    A.ActEditFavAdd,
+                    A.ActEditVerify,
+                    nullptr,
+                    A.ActEditLanguages,
+                    A.ActEditFind,
+                    nullptr,
+                    A.ActCtxRefTagEvaluate,
+                    nullptr,
+                    A.ActCtxConfirmItem,
+                    A.ActCtxRevokeItem,
+                    nullptr,
+                    A.ActPagePrev,
+                    A.ActPageNext,
+                    nullptr,
+                    A.ActHelpContents,
+                    A.ActHelpInfo});
+}
+
+void UpdateActionStates(TMainActions& A, const TActionState& S) {
+  const bool G = S.Grid, M = G && S.MasterMode, I = G && S.InternalMode, F = G && S.GridFocused;
+  struct TRule {
+    QAction* Action;
+    bool Enabled;
+    bool Visible;
+  };
+  const TRule rules[] = {
+      {A.ActFileSave, G && S.TabModified, true},
+      {A.ActEditReload, G, true},
+      {A.ActFileExportExcel, G, S.SpreadsheetRegistered},
+      {A.ActEditVerifyRef, G, true},
+      {A.ActFileOpen, S.MasterMode, S.MasterMode},
+      {A.ActFileSaveAs, M, M},
+      {A.ActFileClose, M, M},
+      {A.ActFileCloseAll, M, M},
+      {A.ActFileImport, S.InternalMode, I},
+      {A.ActFileExportPas, M, S.MasterMode},
+      {A.ActEditAddMissingLang, M, S.MasterMode},
+      {A.ActEditValidLang, M, S.MasterMode},
+      {A.ActEditSelCopy, M, S.MasterMode},
+      {A.ActEditSelIns, M && S.ClipboardHasItems, S.MasterMode},
+      {A.ActEditFavAdd, !S.FavoritesFocused && G && !S.IsFavorite, !S.FavoritesFocused},
+      {A.ActEditFavDel, S.FavoritesFocused && G && S.IsFavorite, S.FavoritesFocused},
+      {A.ActCtxGrdCopy, F && S.CanCopy, true},
+      {A.ActCtxGrdPaste, F && S.CanPaste, true},
+      {A.ActCtxGrdCut, F && S.CanCut, true},
+      {A.ActCtxRefTagPrevRef, F && S.CanPaste && !S.RowAboveIsOneLine, true},
+      {A.ActCtxRefTagPrevShRef, F && S.CanPaste && !S.RowAboveIsOneLine, true},
+      {A.ActCtxGrdEditItem, M, M},
+      {A.ActCtxGrdDelItem, M, M},
+      {A.ActCtxGrdInsItem, M, M},
+      {A.ActCtxGrdInsComment, M, M},
+      {A.ActCtxTitle, M, M},
+      {A.ActCtxMoveUp, M, M},
+      {A.ActCtxMoveDown, M, M},
+      {A.ActCtxConfirmItem, F && S.SelectionBeyondCol1, true},
+      {A.ActCtxRevokeItem, F && S.SelectionBeyondCol1, true},
+      {A.ActPagePrev, S.PrevExists, true},
+      {A.ActPageNext, S.NextExists, true},
+  };
+  QSet<QAction*> ruled;
+  for (const TRule& r : rules) {
+    r.Action->setVisible(r.Visible);
+    r.Action->setEnabled(r.Enabled && A.Built.contains(r.Action));
+    ruled.insert(r.Action);
+  }
+  for (QAction* action : A.All)
+    if (!ruled.contains(action)) action->setEnabled(A.Built.contains(action));
+}

@@ -1,0 +1,261 @@
+// The file commands of the main window (open, save, save as, save all, close,
+// close all, reload), the question before quitting, and the checks that run
+// into the messages panel.
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "app/mainform.h"
+#include "app/tablanguage.h"
+#include "dialogs/messagespanel.h"
+#include "grid/msglist.h"
+#include "grid/view/lnggridview.h"
+#include "support/userprompt.h"
+
+namespace {
+const QString kLanguageFilter = QStringLiteral("Language files|*.lng");
+}  // namespace
+
+TTabLanguage* TMainForm::GetTab(int AIndex) const {
+  const int index = AIndex < 0 ? ActivePage() : AIndex;
+  return index < 0 || index >= PageCount() ? nullptr : qobject_cast<TTabLanguage*>(FPageControl->widget(index));
+}
+
+TLngGridView* TMainForm::GetGrid(int AIndex) const {
+  TTabLanguage* tab = GetTab(AIndex);
+  return tab ? tab->GridView() : nullptr;
+}
+
+void TMainForm::SetTabCaption(TTabLanguage* ATab, const QString& ACaption) {
+  const int index = FPageControl->indexOf(ATab);
+  if (index >= 0) FPageControl->setTabText(index, ACaption);
+}
+
+void TMainForm::SetStatusText(int APanel, const QString& AText) {
+  FStatus[APanel]->setText(AText);
+  // Panels 0 to 2 are as wide as their text followed by "000".
+  if (APanel < 3)
+    FStatus[APanel]->setMinimumWidth(FStatus[APanel]->fontMetrics().horizontalAdvance(AText + QStringLiteral("000")));
+}
+
+void TMainForm::UpdateTextCount() {
+  const QLocale locale;
+  qint64 total = 0;
+  for (int i = 0; i < PageCount(); ++i) total += GetGrid(i)->Grid().RowCount() - 1;
+  const TLngGridView* active = GetGrid();
+  const int items = active ? active->Grid().RowCount() - 1 : 0;
+  FStatus[3]->setText(QStringLiteral("%1 texts (Total of %2 texts in %3 files)")
+                          .arg(locale.toString(items), locale.toString(total), locale.toString(PageCount())));
+}
+
+void TMainForm::fillGridState(TActionState& S) const {
+  const TTabLanguage* tab = GetTab();
+  if (!tab) return;
+  const TLngGridView* view = tab->GridView();
+  const TStringGridLng& grid = view->Grid();
+  S.TabModified = tab->Modified();
+  S.GridFocused = view->hasFocus() || view->IsEditing();
+  S.CanCopy = view->CanCopyToClipboard();
+  S.CanPaste = view->CanPasteFromClipboard();
+  S.CanCut = view->CanCutToClipboard();
+  S.RowAboveIsOneLine = grid.Row() - 1 <= 1 || grid.IsOneLine(grid.Row() - 1);
+  S.SelectionBeyondCol1 = grid.Selection().Right > 1;
+}
+
+void TMainForm::VerifyGrids(bool AShowResult, TStringGridLng* AGrid) {
+  TMsgList& list = FMessages->MsgList();
+  if (AGrid) {
+    AGrid->Verify(&list, -1, -1);
+  } else {
+    list.Clear();
+    for (int i = 0; i < PageCount(); ++i) GetGrid(i)->Grid().Verify(&list, -1, -1);
+  }
+  FMessages->LvMessages()->SortMsg();
+  const bool show = list.Count() > 0;
+  if (show && !FMessagesArea->isVisible()) {
+    // The panel comes back at its own height of 100 pixels.
+    const int total = FVertSplitter->height();
+    FVertSplitter->setSizes({qMax(total - 100, 1), 100});
+  }
+  FMessagesArea->setVisible(show);
+  if (AShowResult && list.Count() == 0)
+    MessageDialog(QStringLiteral("No errors detected in currently selected languages."), mtInformation, btn(mbOK));
+}
+
+void TMainForm::LocateMessage(TMsgInfo* AMsg) {
+  if (!AMsg) return;
+  for (int i = 0; i < PageCount(); ++i) {
+    if (&GetGrid(i)->Grid() != AMsg->Obj) continue;
+    ActivatePage(i);
+    GetGrid(i)->Locate(*AMsg);
+    GetGrid(i)->setFocus();
+    SyncFileSelection();
+    return;
+  }
+}
+
+void TMainForm::RecheckCell(TStringGridLng* AGrid, int ACol, int ARow) {
+  TMsgList& list = FMessages->MsgList();
+  TMsgInfo* msg = list.FindMsg(AGrid, ARow, ACol);
+  // The count of unconfirmed texts is a line of the whole column: it stays.
+  if (!msg || msg->MType == msInfo) return;
+  TMsgList now;
+  AGrid->Verify(&now, ARow, ACol);
+  const TMsgInfo* still = now.FindMsg(AGrid, ARow, ACol);
+  if (still && still->MType != msInfo) return;
+  list.Remove(msg);
+  FMessages->LvMessages()->Model()->Reload();
+  if (list.Count() == 0) HideMessages();
+}
+
+void TMainForm::CloseTab(TTabLanguage* ATab) {
+  const QString name = ATab->FileShort();
+  while (QTreeWidgetItem* node = FindTreeNode(nullptr, name)) {
+    // The data tree and the widget lose the node together.
+    const auto* data = static_cast<const TTreeNode*>(node->data(0, Qt::UserRole).value<const void*>());
+    FTreeItems.remove(data);
+    delete node;
+    FTree.RemoveNode(const_cast<TTreeNode*>(data));
+  }
+  ++FUpdateCnt;
+  const int index = FPageControl->indexOf(ATab);
+  if (index >= 0) FFileList.removeAt(index);
+  for (int i = FLVFiles->count() - 1; i >= 0; --i)
+    if (FLVFiles->item(i)->text().compare(name, Qt::CaseInsensitive) == 0) delete FLVFiles->takeItem(i);
+  FMessages->MsgList().ClearObj(&ATab->Grid());
+  FMessages->LvMessages()->Model()->Reload();
+  FPageControl->removeTab(index);
+  delete ATab;
+  FLastPage = ActivePage();
+  --FUpdateCnt;
+  FPageControl->setVisible(PageCount() > 0);
+  SyncFileSelection();
+  UpdateTextCount();
+}
+
+bool TMainForm::QuerySaveAll() {
+  bool modified = false;
+  for (int i = 0; i < PageCount(); ++i) modified = modified || GetTab(i)->Modified();
+  if (!modified) return true;
+  const TModalResult answer =
+      MessageDialog(QStringLiteral("Do you want to save changes?"), mtConfirmation, mbYesNoCancel, mbYes);
+  if (answer == mrNo) return true;
+  if (answer != mrYes) return false;
+  ++FUpdateCnt;
+  bool saved = true;
+  for (int i = 0; i < PageCount(); ++i)
+    if (GetTab(i)->Modified()) saved = GetTab(i)->SaveToFile() && saved;
+  --FUpdateCnt;
+  return saved;  // a file that could not be saved keeps the window open
+}
+
+void TMainForm::closeEvent(QCloseEvent* AEvent) {
+  FShowing = !QuerySaveAll();
+  if (FShowing)
+    AEvent->ignore();
+  else
+    AEvent->accept();
+}
+
+void TMainForm::ActFileOpenExecute() {
+  const QString file = OpenFileDialog(QStringLiteral("Select language file"), FOpenDir, kLanguageFilter);
+  if (file.isEmpty()) return;
+  if (!QFileInfo(file).isFile()) {
+    MessageDialog(QStringLiteral("File not found!"), mtError, btn(mbOK));
+    return;
+  }
+  FOpenDir = QFileInfo(file).absolutePath();
+  const int open = IndexOfFile(file);
+  if (open >= 0) {
+    ActivatePage(open);
+    MessageDialog(QStringLiteral("File already open"), mtInformation, btn(mbOK));
+    return;
+  }
+  const QString shown = GetGrid() ? GetGrid()->Grid().VisibleLanguages() : QString();
+  TTabLanguage* tab = OpenLanguageTab(file);
+  if (!tab) return;
+  FPageControl->setVisible(PageCount() > 0);
+  restoreShownLanguages(tab->GridView(), shown);
+  ActivatePage(PageCount() - 1);
+}
+
+void TMainForm::restoreShownLanguages(TLngGridView* AGrid, const QString& AList) {
+  if (AList.isEmpty())
+    AGrid->ShowAllLanguages();
+  else
+    AGrid->ShowLanguages(AList);
+  AGrid->MakeEqualColumns();
+}
+
+void TMainForm::ActFileSaveExecute() {
+  if (!GetTab()) return;
+  VerifyGrids(false);
+  GetTab()->SaveToFile();
+}
+
+void TMainForm::ActFileSaveAllExecute() {
+  VerifyGrids(false);
+  for (int i = 0; i < PageCount(); ++i)
+    if (GetTab(i)->Modified()) GetTab(i)->SaveToFile();
+}
+
+void TMainForm::ActFileSaveAsExecute() {
+  TTabLanguage* tab = GetTab();
+  if (!tab) return;
+  const QString file =
+      SaveFileDialog(QStringLiteral("Save language file"), tab->FileName(), kLanguageFilter, QStringLiteral("lng"));
+  if (file.isEmpty()) return;
+  if (tab->SaveToFile(file)) FOpenDir = QFileInfo(file).absolutePath();
+}
+
+void TMainForm::ActFileCloseExecute() {
+  TTabLanguage* tab = GetTab();
+  if (!tab) return;
+  if (tab->Modified()) {
+    const TModalResult answer =
+        MessageDialog(QStringLiteral("Do you want to save file \"%1\" before closing?").arg(tab->FileName()),
+                      mtConfirmation, mbYesNoCancel, mbYes);
+    if (answer != mrYes && answer != mrNo) return;
+    if (answer == mrYes && !tab->SaveToFile()) return;  // unsaved work stays open
+  }
+  CloseTab(tab);
+}
+
+void TMainForm::ActFileCloseAllExecute() {
+  if (!QuerySaveAll()) return;
+  while (PageCount() > 0) CloseTab(GetTab(PageCount() - 1));
+}
+
+void TMainForm::ActEditReloadExecute() {
+  TTabLanguage* tab = GetTab();
+  if (!tab) return;
+  if (tab->Grid().Modified() && MessageDialog(QStringLiteral("Do you really want to discard changes?"), mtConfirmation,
+                                              mbOKCancel, mbCancel) != mrOk)
+    return;
+  const QString shown = tab->Grid().VisibleLanguages();
+  tab->LoadFromFile(QString());
+  restoreShownLanguages(tab->GridView(), shown);
+}
+
+void TMainForm::connectFileCommands() {
+  TMainActions& A = FActions;
+  connect(A.ActFileOpen, &QAction::triggered, this, &TMainForm::ActFileOpenExecute);
+  connect(A.ActFileSave, &QAction::triggered, this, &TMainForm::ActFileSaveExecute);
+  connect(A.ActFileSaveAs, &QAction::triggered, this, &TMainForm::ActFileSaveAsExecute);
+  connect(A.ActFileSaveAll, &QAction::triggered, this, &TMainForm::ActFileSaveAllExecute);
+  connect(A.ActFileClose, &QAction::triggered, this, &TMainForm::ActFileCloseExecute);
+  connect(A.ActFileCloseAll, &QAction::triggered, this, &TMainForm::ActFileCloseAllExecute);
+  connect(A.ActEditReload, &QAction::triggered, this, &TMainForm::ActEditReloadExecute);
+  connect(A.ActEditLanguages, &QAction::triggered, this, &TMainForm::ActEditLanguagesExecute);
+  connect(A.ActEditVerify, &QAction::triggered, this, [this]() { VerifyGrids(true); });
+  connect(A.ActCtxRefTagEvaluate, &QAction::toggled, this, [this](bool AOn) {
+    for (int i = 0; i < PageCount(); ++i) GetGrid(i)->SetEvaluateRef(AOn);
+  });
+  A.Built += {A.ActFileOpen,     A.ActFileSave,   A.ActFileSaveAs,    A.ActFileSaveAll, A.ActFileClose,
+              A.ActFileCloseAll, A.ActEditReload, A.ActEditLanguages, A.ActEditVerify,  A.ActCtxRefTagEvaluate};
+}

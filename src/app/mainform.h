@@ -1,0 +1,185 @@
+#pragma once
+// The main window: toolbar, menus, the side views of the open files (structure
+// tree, sorted list, favourites), the page control with one tab per language
+// file, the messages panel and the status bar. It assembles the parts; the
+// files, checks and dialogs do the work.
+
+#include <QHash>
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+
+#include "app/actions.h"
+#include "app/structuretree.h"
+#include "support/projectchoice.h"
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TGrdLngSelection;
+class TLngGridView;
+struct TMsgInfo;
+class TPnMessages;
+class TStringGridLng;
+class TTabLanguage;
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+public:
+  explicit TMainForm(QWidget* AParent = nullptr);
+  ~TMainForm() override;
+
+  // Shows the window: maximised, or as its saved position says.
+  void ShowInitially();
+
+  // ---- start-up (runs queued after the window is first shown)
+  // Chooses the projects and loads their files; true when a file is open.
+  bool SelectProjects();
+  // Loads the files of every project in FProjects.
+  void LoadProjectFiles();
+
+  // Opens AFileName in a new tab at the end; nullptr (and no tab) on failure.
+  TTabLanguage* OpenLanguageTab(const QString& AFileName);
+  // The tab or grid widget at a page index; a negative index means the active page.
+  TTabLanguage* GetTab(int AIndex = -1) const;
+  TLngGridView* GetGrid(int AIndex = -1) const;
+  bool IsActiveTab(const TTabLanguage* ATab) const { return ATab && ATab == GetTab(); }
+  void SetTabCaption(TTabLanguage* ATab, const QString& ACaption);
+  void SetStatusText(int APanel, const QString& AText);
+  // Closes ATab without asking and removes it from the side views.
+  void CloseTab(TTabLanguage* ATab);
+  // Asks about unsaved files; false when the user cancels or a save fails.
+  bool QuerySaveAll();
+
+  // ---- checks and the messages panel
+  // Checks AGrid (all grids when nullptr) into the messages panel; with
+  // AShowResult says so when nothing was found.
+  void VerifyGrids(bool AShowResult, TStringGridLng* AGrid = nullptr);
+  void HideMessages();
+  void LocateMessage(TMsgInfo* AMsg);
+  // The cell (ACol, ARow) of AGrid was left: its message goes when it now passes.
+  void RecheckCell(TStringGridLng* AGrid, int ACol, int ARow);
+  TPnMessages* Messages() const { return FMessages; }
+
+  // ---- languages shown
+  bool SelectShownLanguages(QString& AList);
+  void ShowLanguagesInAllTabs(const QString& AList);
+
+  // ---- file commands
+  void ActFileOpenExecute();
+  void ActFileSaveExecute();
+  void ActFileSaveAsExecute();
+  void ActFileSaveAllExecute();
+  void ActFileCloseExecute();
+  void ActFileCloseAllExecute();
+  void ActEditReloadExecute();
+  void ActEditLanguagesExecute();
+  // The grid's context menu, over the cells of its selection only.
+  void PopCtxGridPopup(TLngGridView* AGrid, const QPoint& APos);
+
+  // ---- pages and files
+  // Page index of the open file with AFileName's short name, or -1.
+  int IndexOfFile(const QString& AFileName) const;
+  void ActivatePage(int AIndex);
+  int PageCount() const;
+  int ActivePage() const;
+  void UpdateTextCount();
+
+  // ---- side views
+  void BuildStructureTree();
+  void SyncFileSelection();
+  void AddFavorite(const QString& AName);
+  void DeleteFavorite(const QString& AName);
+  bool IsFavorite(const QString& AName) const { return FFavorites.IsFavorite(AName); }
+  QTreeWidgetItem* FindTreeNode(QTreeWidgetItem* AParent, const QString& AText) const;
+  QTreeWidgetItem* AdjacentFileNode(QTreeWidgetItem* ANode, bool AForward) const;
+  void UpdateActionStates();
+
+  // ---- state the tests and the commands look at
+  bool MasterMode() const { return FMasterMode; }
+  bool InternalMode() const { return FInternalMode; }
+  bool FullPath() const { return FFullPath; }
+  const QStringList& FileList() const { return FFileList; }
+  const QList<TProjectRec>& Projects() const { return FProjects; }
+  const QString& OpenProjects() const { return FOpenProjects; }
+  TMainActions& Actions() { return FActions; }
+  QTabWidget* PageControl() const { return FPageControl; }
+  QTreeWidget* TVFiles() const { return FTVFiles; }
+  QListWidget* LVFiles() const { return FLVFiles; }
+  QTreeWidget* LVHistory() const { return FLVHistory; }
+  QLabel* StatusPanel(int AIndex) const { return FStatus[AIndex]; }
+  // The caption without the opened projects: product name, " R", release.
+  QString BaseCaption() const;
+
+signals:
+  // The project files are loaded (before the language selection of start-up).
+  void filesLoaded();
+  // Start-up is over: AOk when files are open (the window closes otherwise).
+  void startupFinished(bool AOk);
+
+protected:
+  void showEvent(QShowEvent* AEvent) override;
+  void closeEvent(QCloseEvent* AEvent) override;
+  void resizeEvent(QResizeEvent* AEvent) override;
+
+private:
+  void createSideViews();
+  void createStatusBar();
+  void createMessagesPanel();
+  void connectFileCommands();
+  bool loadOneProjectFile(const QString& APath);
+  void restoreShownLanguages(TLngGridView* AGrid, const QString& AList);
+  void connectActions();
+  void evaluateSwitches();
+  void StartupMessage();
+  void reorderPagesToTree();
+  void showTreeNodes();
+  void fillTestMenus();
+  void pageChanged(int AIndex);
+  void TVFilesChange();
+  void LVFilesChange(QListWidgetItem* AItem);
+  void LVHistoryChange();
+  void ActPagePrevNextExecute(int AStep);
+  void ActToolsToggleTreeExecute(bool AChecked);
+  void TmrResizeTimer();
+  bool treeShowing() const;
+  // The parts of the enabling rules that the active grid decides.
+  void fillGridState(TActionState& AState) const;
+
+  TMainActions FActions;
+  QSplitter* FMainSplitter = nullptr;  // left panel | page control
+  QSplitter* FVertSplitter = nullptr;  // work area over the messages panel
+  QWidget* FLeftPanel = nullptr;
+  QTabWidget* FLeftPages = nullptr;
+  QTreeWidget* FTVFiles = nullptr;
+  QListWidget* FLVFiles = nullptr;
+  QTreeWidget* FLVHistory = nullptr;
+  QTabWidget* FPageControl = nullptr;
+  QWidget* FMessagesArea = nullptr;
+  TPnMessages* FMessages = nullptr;
+  int FLastPage = -1;
+  QString FOpenDir;  // folder of the open and save dialogs
+  QLabel* FStatus[4] = {};
+  QTimer* FTmrResize = nullptr;
+  QSize FLastPageSize;
+
+  bool FFullPath = false, FInternalMode = false, FMasterMode = false;
+  bool FActivated = false;
+  bool FShowing = false;
+  bool FSpreadsheet = false;
+  bool FPositionSaved = false;
+  int FWantAll = 0;
+  int FUpdateCnt = 0;
+  QString FImportFolder;
+  QStringList FFileList;  // short names; entry i belongs to page i
+  QList<TProjectRec> FProjects;
+  QString FOpenProjects;
+  TStructureTree FTree;
+  QHash<const TTreeNode*, QTreeWidgetItem*> FTreeItems;
+  TFavorites FFavorites;
+};

@@ -1,0 +1,198 @@
+#include "app/tablanguage.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "app/mainform.h"
+#include "grid/view/lnggridview.h"
+#include "language/locales.h"
+#include "support/exceptions.h"
+#include "support/projectchoice.h"
+#include "support/userprompt.h"
+
+namespace {
+const QString kTitle = QStringLiteral("Title:");
+const QString kContents = QStringLiteral("Contents:");
+}  // namespace
+
+TTabLanguage::TTabLanguage(TMainForm* AMainForm, QWidget* AParent) : QWidget(AParent), FMainForm(AMainForm) {
+  FPnTop = new QWidget;
+  FPnTop->setObjectName(QStringLiteral("PnTop"));
+  FPnTop->setMinimumHeight(60);
+  FLbTitle = new QLabel(QStringLiteral("000"));
+  FLbTitle->setObjectName(QStringLiteral("LbTitle"));
+  FLbTitle->setWordWrap(true);
+  QFont bold = FLbTitle->font();
+  bold.setBold(true);
+  bold.setPointSize(10);
+  FLbTitle->setFont(bold);
+  FLbTitle->setStyleSheet(QStringLiteral("color: navy;"));
+  FMoContents = new QPlainTextEdit;
+  FMoContents->setObjectName(QStringLiteral("MoContents"));
+  FMoContents->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #fffbf0; }"));
+  FMoContents->setReadOnly(!AMainForm->MasterMode());
+  FMoContents->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  FLbLocate = new QLabel(QStringLiteral("&Find Item:"));
+  QFont labelFont = FLbLocate->font();
+  labelFont.setBold(true);
+  FLbLocate->setFont(labelFont);
+  FCobLocate = new QComboBox;
+  FCobLocate->setObjectName(QStringLiteral("CobLocate"));
+  FCobLocate->setEditable(true);
+  FCobLocate->setInsertPolicy(QComboBox::NoInsert);
+  FCobLocate->setFixedWidth(300);
+  FCobLocate->setMaxVisibleItems(25);
+  FCobLocate->setStyleSheet(QStringLiteral("QComboBox { background: #a6caf0; }"));
+  FLbLocate->setBuddy(FCobLocate);
+
+  auto* locateRow = new QHBoxLayout;
+  locateRow->addWidget(FLbLocate);
+  locateRow->addSpacing(6);
+  locateRow->addWidget(FCobLocate);
+  locateRow->addStretch(1);
+  auto* top = new QVBoxLayout(FPnTop);
+  top->setContentsMargins(4, 2, 4, 4);
+  top->addWidget(FLbTitle);
+  top->addWidget(FMoContents, 1);
+  top->addLayout(locateRow);
+
+  FLngGrid = new TLngGridView;
+  FLngGrid->setObjectName(QStringLiteral("LngGrid"));
+  auto* split = new QSplitter(Qt::Vertical);
+  split->addWidget(FPnTop);
+  split->addWidget(FLngGrid);
+  split->setStretchFactor(1, 1);
+  split->setSizes({100, 500});
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(split);
+  setFocusProxy(FLngGrid);
+
+  connect(FMoContents, &QPlainTextEdit::textChanged, this, &TTabLanguage::contentsChanged);
+  connect(FLngGrid, &TLngGridView::modifiedChanged, this, [this]() { UpdateState(); });
+  connect(FLngGrid, &TLngGridView::currentCellChanging, this,
+          [this](int AOldCol, int AOldRow, int ANewCol, int) { GridSelectCell(AOldCol, AOldRow, ANewCol); });
+  connect(FCobLocate, &QComboBox::activated, this, [this]() { LocateItemClick(); });
+  connect(FCobLocate->lineEdit(), &QLineEdit::returnPressed, this, &TTabLanguage::LocateItemClick);
+}
+
+TStringGridLng& TTabLanguage::Grid() const { return FLngGrid->Grid(); }
+QString TTabLanguage::FileName() const { return Grid().FileName(); }
+bool TTabLanguage::Modified() const { return Grid().Modified() || FHeaderModified; }
+
+bool TTabLanguage::LoadFromFile(const QString& AFileName) {
+  bool ok = false;
+  try {
+    ok = FLngGrid->LoadFromFile(AFileName);
+  } catch (const std::exception&) {
+    ok = false;  // the caller reports the file as not loaded
+  }
+  FFileShort = FileShortName(AFileName.isEmpty() ? Grid().FileName() : AFileName);
+  if (!ok) return false;
+  FLoading = true;  // the memo's change event must not mark the header modified
+  HeaderToControls();
+  FLoading = false;
+  fillLocator();
+  UpdateState();
+  return true;
+}
+
+bool TTabLanguage::SaveToFile(const QString& AFileName) {
+  ControlsToHeader();
+  const QString target = AFileName.isEmpty() ? FileName() : AFileName;
+  QString reason;
+  bool ok = false;
+  try {
+    ok = FLngGrid->SaveToFile(AFileName);
+    if (!ok) reason = Grid().Language() ? Grid().Language()->SaveError() : QString();
+  } catch (const std::exception& e) {
+    reason = QString::fromUtf8(e.what());
+  }
+  if (!ok) {
+    MessageDialog(QStringLiteral("Could not save file \"%1\":\r%2").arg(target, reason), mtError, btn(mbOK));
+    UpdateState();
+    return false;
+  }
+  FHeaderModified = false;
+  UpdateState();
+  return true;
+}
+
+void TTabLanguage::HeaderToControls() {
+  TLanguage* lng = Grid().Language();
+  if (!lng) return;
+  FLbTitle->setText(lng->Header().Value(kTitle));
+  QString contents = lng->Header().Value(kContents).trimmed();
+  contents.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  FMoContents->setPlainText(contents);
+  FHeaderModified = false;
+}
+
+void TTabLanguage::ControlsToHeader() {
+  TLanguage* lng = Grid().Language();
+  if (!lng) return;
+  lng->Header().SetValue(kTitle, FLbTitle->text());
+  QString contents = FMoContents->toPlainText();
+  contents.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+  lng->Header().SetValue(kContents, contents);
+}
+
+void TTabLanguage::contentsChanged() {
+  if (FLoading) return;
+  FHeaderModified = true;
+  UpdateState();
+}
+
+void TTabLanguage::SetTitle(const QString& ATitle) {
+  FLbTitle->setText(ATitle);
+  FHeaderModified = true;
+  UpdateState();
+}
+
+void TTabLanguage::UpdateState() {
+  const bool modified = Modified();
+  FMainForm->SetTabCaption(this, modified ? FFileShort + QStringLiteral(" *") : FFileShort);
+  if (modified) FMainForm->AddFavorite(FFileShort);
+  if (!FMainForm->IsActiveTab(this)) return;
+  FMainForm->SetStatusText(1, modified ? QStringLiteral("* Modified *") : QStringLiteral("saved"));
+  FMainForm->SetStatusText(0, QStringLiteral("Language file: ") + FileName());
+  FMainForm->UpdateTextCount();
+}
+
+void TTabLanguage::DoShow() {
+  UpdateState();
+  GridSelectCell(Grid().Col(), Grid().Row(), Grid().Col());
+}
+
+void TTabLanguage::GridSelectCell(int ACol, int ARow, int ANewCol) {
+  if (FMainForm->IsActiveTab(this))
+    FMainForm->SetStatusText(
+        2, ANewCol <= 0 ? QStringLiteral("Item") : LanguageLocalName(Grid().ColumnToLanguage(ANewCol)));
+  FMainForm->RecheckCell(&Grid(), ACol, ARow);
+}
+
+void TTabLanguage::LocateItemClick() {
+  TLanguage* lng = Grid().Language();
+  if (!lng) return;
+  const int index = lng->IndexOf(FCobLocate->currentText().trimmed());
+  if (index < 0) return;
+  FLngGrid->SetCurrentCell(qMax(1, Grid().Col()), index + 1);
+  FLngGrid->setFocus();
+}
+
+void TTabLanguage::fillLocator() {
+  QStringList names;
+  if (TLanguage* lng = Grid().Language())
+    for (int i = 0; i < lng->ItemCount(); ++i)
+      if (!lng->Item(i)->IsComment()) names.append(lng->Item(i)->Name());
+  names.sort(Qt::CaseInsensitive);
+  FCobLocate->clear();
+  FCobLocate->addItems(names);
+  FCobLocate->setCurrentIndex(-1);
+}

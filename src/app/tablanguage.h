@@ -1,0 +1,67 @@
+#pragma once
+// One open language file as a tab of the main window: the header panel (title,
+// contents description, item locator) above the grid widget, and the texts it
+// puts into the main window's status bar.
+
+#include <QString>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class TLngGridView;
+class TMainForm;
+class TStringGridLng;
+
+class TTabLanguage : public QWidget {
+  Q_OBJECT
+public:
+  TTabLanguage(TMainForm* AMainForm, QWidget* AParent = nullptr);
+
+  // Loads AFileName (an empty name reloads the current file). The short name
+  // is set in every case; false when the file is missing, unreadable or holds
+  // no language.
+  bool LoadFromFile(const QString& AFileName);
+  // Saves under AFileName (empty: the current name). On failure a message names
+  // the file and the reason, the tab stays modified and the old file is intact.
+  bool SaveToFile(const QString& AFileName = QString());
+  // The grid's modified flag or a changed title or contents text.
+  bool Modified() const;
+  bool HeaderModified() const { return FHeaderModified; }
+  QString FileName() const;
+  const QString& FileShort() const { return FFileShort; }
+
+  TLngGridView* GridView() const { return FLngGrid; }
+  TStringGridLng& Grid() const;
+  QLabel* TitleLabel() const { return FLbTitle; }
+  QPlainTextEdit* ContentsMemo() const { return FMoContents; }
+  QComboBox* Locator() const { return FCobLocate; }
+
+  // When the tab is shown: the status texts and the current cell's language.
+  void DoShow();
+  void HeaderToControls();
+  void ControlsToHeader();
+  // Caption with " *" when modified, favourites, status panels 0, 1 and 3.
+  void UpdateState();
+  // Before the grid moves from (ACol, ARow): panel 2 names the language of the
+  // new column, and a message for the cell being left goes when it now passes.
+  void GridSelectCell(int ACol, int ARow, int ANewCol);
+  void LocateItemClick();
+  // Sets the title text as "Edit title..." does and marks the header modified.
+  void SetTitle(const QString& ATitle);
+
+private:
+  void fillLocator();
+  void contentsChanged();
+
+  TMainForm* FMainForm;
+  TLngGridView* FLngGrid = nullptr;
+  bool FHeaderModified = false;
+  bool FLoading = false;
+  QString FFileShort;
+  QWidget* FPnTop = nullptr;
+  QLabel* FLbTitle = nullptr;
+  QLabel* FLbLocate = nullptr;
+  QComboBox* FCobLocate = nullptr;
+  QPlainTextEdit* FMoContents = nullptr;
+};

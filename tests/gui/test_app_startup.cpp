@@ -1,0 +1,354 @@
+// The editor's start-up and file commands on a copy of the demo project, with
+// a prompt that answers every question the way the test scripts it.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <csignal>
+#include <memory>
+
+#include "../common/testhelpers.h"
+#include "app/mainform.h"
+#include "app/tablanguage.h"
+#include "dialogs/messagespanel.h"
+#include "grid/view/lnggridview.h"
+#include "language/language.h"
+#include "language/languagesmanager.h"
+#include "support/apppath.h"
+#include "support/cmdline.h"
+
+namespace {
+
+QByteArray readFile(const QString& APath) {
+  QFile file(APath);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class AppStartupTest : public ::testing::Test {
+protected:
+  QTemporaryDir Dir;
+  TRecordingPrompt Prompt;
+  std::unique_ptr<TMainForm> Form;
+
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    QStandardPaths::setTestModeEnabled(true);
+    ResetLanguagesManager();
+    const QDir demo(QStringLiteral(KORVEX_SOURCE_DIR "/examples/demo"));
+    for (const QString& name : demo.entryList(QDir::Files)) ASSERT_TRUE(QFile::copy(demo.filePath(name), path(name)));
+    SetAppPath(Dir.path());
+    SetUserPrompt(&Prompt);
+  }
+  void TearDown() override {
+    Form.reset();
+    SetUserPrompt(nullptr);
+    ResetCmdLineArguments();
+    SetAppPath(QString());
+    ResetLanguagesManager();
+  }
+  QString path(const QString& AName) const { return QDir(Dir.path()).filePath(AName); }
+  void write(const QString& AName, const QByteArray& AText) {
+    QFile file(path(AName));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(AText);
+  }
+  // Starts the editor with AArgs and waits for the end of its start-up.
+  bool start(const QStringList& AArgs) {
+    SetCmdLineArguments(AArgs);
+    Form = std::make_unique<TMainForm>();
+    QSignalSpy done(Form.get(), &TMainForm::startupFinished);
+    Form->show();
+    if (!done.wait(20000)) return false;
+    return done.first().first().toBool();
+  }
+  TTabLanguage* tab(int AIndex) const { return Form->GetTab(AIndex); }
+  QStringList tabTexts() const {
+    QStringList texts;
+    for (int i = 0; i < Form->PageControl()->count(); ++i) texts.append(Form->PageControl()->tabText(i));
+    return texts;
+  }
+  // Types into the contents memo of the active tab (master mode), which marks it modified.
+  void editContents(const QString& AText) {
+    QPlainTextEdit* memo = Form->GetTab()->ContentsMemo();
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, AText);
+  }
+};
+
+TEST_F(AppStartupTest, DemoProjectLoadsInTreeOrderWithTheChosenLanguages) {
+  Prompt.CheckAnswers.push_back(QList<bool>{true, false, true});  // DEU and ITA besides ENU
+  ASSERT_TRUE(start({path(QStringLiteral("demo.tradux"))}));
+  EXPECT_EQ(Form->windowTitle(), Form->BaseCaption() + QStringLiteral(" for Korvex Demo"));
+  // [TreeInfo]: Program holds main and dialogs, Texts messages and tools.
+  EXPECT_EQ(Form->FileList(), (QStringList{QStringLiteral("main"), QStringLiteral("dialogs"),
+                                           QStringLiteral("messages"), QStringLiteral("tools")}));
+  EXPECT_EQ(tabTexts(), Form->FileList());
+  EXPECT_TRUE(Form->PageControl()->isVisible());
+  EXPECT_EQ(Form->ActivePage(), 0);
+  // The side views show the active file.
+  ASSERT_NE(Form->TVFiles()->currentItem(), nullptr);
+  EXPECT_EQ(Form->TVFiles()->currentItem()->text(0), QStringLiteral("main"));
+  ASSERT_NE(Form->LVFiles()->currentItem(), nullptr);
+  EXPECT_EQ(Form->LVFiles()->currentItem()->text(), QStringLiteral("main"));
+
+  ASSERT_EQ(Prompt.Asked.size(), 1u);
+  EXPECT_EQ(Prompt.Asked[0].Caption, QStringLiteral("Language selection"));
+  EXPECT_EQ(Prompt.Asked[0].AllCaption, QStringLiteral("Check/Clear all"));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(tab(i)->Grid().VisibleLanguages(), QStringLiteral("ENU,DEU,ITA"));
+  EXPECT_EQ(Form->StatusPanel(0)->text(), QStringLiteral("Language file: ") + path(QStringLiteral("main.lng")));
+  EXPECT_EQ(Form->StatusPanel(1)->text(), QStringLiteral("saved"));
+  EXPECT_TRUE(Form->StatusPanel(3)->text().endsWith(QStringLiteral("texts in 4 files)")));
+  // The project names a test program that is not there: no "Test" menu.
+  EXPECT_FALSE(Form->Actions().MenuTest->menuAction()->isVisible());
+
+  // Next Page follows the tree: from main to dialogs, then to messages in the next group.
+  Form->UpdateActionStates();
+  Form->Actions().ActPageNext->trigger();
+  Form->Actions().ActPageNext->trigger();
+  EXPECT_EQ(Form->ActivePage(), 2);
+  EXPECT_EQ(Form->TVFiles()->currentItem()->text(0), QStringLiteral("messages"));
+  EXPECT_EQ(Form->LVFiles()->currentItem()->text(), QStringLiteral("messages"));
+}
+
+TEST_F(AppStartupTest, SeveralProjectsOfferAChoiceAndCancelEndsTheStartUp) {
+  write(QStringLiteral("second.tradux"), "[Project]\r\nProjectName=Second\r\n[Autoload]\r\n1=tools.lng\r\n");
+  write(QStringLiteral("none.tradux"), "[Autoload]\r\n1=main.lng\r\n");  // no ProjectName
+  Prompt.RadioAnswers.push_back(std::nullopt);
+  EXPECT_FALSE(start({Dir.path()}));
+  ASSERT_FALSE(Prompt.Asked.empty());
+  EXPECT_EQ(Prompt.Asked[0].Caption, QStringLiteral("Project Selection"));
+  QStringList items = Prompt.Asked[0].Items;
+  EXPECT_EQ(items.takeFirst(), QStringLiteral("All"));
+  items.sort();
+  EXPECT_EQ(items, (QStringList{QStringLiteral("Korvex Demo"), QStringLiteral("Second")}));
+  EXPECT_EQ(Prompt.Messages.last(), QStringLiteral("No language configuration file selected or found."));
+}
+
+TEST_F(AppStartupTest, ChosenProjectLoadsAloneAndDuplicatesAreSkipped) {
+  write(QStringLiteral("second.tradux"),
+        "[Project]\r\nProjectName=Second\r\n[Autoload]\r\n1=tools.lng\r\n2=tools.lng\r\n");
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("other"))));
+  ASSERT_TRUE(QFile::copy(path(QStringLiteral("tools.lng")), path(QStringLiteral("other/tools.lng"))));
+  write(QStringLiteral("third.tradux"), "[Project]\r\nProjectName=Third\r\n");
+  Prompt.CheckAnswers.push_back(QList<bool>{});
+  // All three, full paths: tools.lng twice from one place is silent, from another warned.
+  Prompt.RadioAnswers.push_back(0);
+  write(QStringLiteral("third.tradux"), "[Project]\r\nProjectName=Third\r\n[Autoload]\r\n1=" +
+                                            path(QStringLiteral("other/tools.lng")).toUtf8() + "\r\n");
+  ASSERT_TRUE(start({QStringLiteral("-p"), Dir.path()}));
+  EXPECT_EQ(Form->FileList().count(QStringLiteral("tools")), 1);
+  EXPECT_EQ(
+      Prompt.Messages.count(QStringLiteral("File \"%1\" is duplicated and will be ignored!")
+                                .arg(path(QStringLiteral("other/tools.lng")))) +
+          Prompt.Messages.count(
+              QStringLiteral("File \"%1\" is duplicated and will be ignored!").arg(path(QStringLiteral("tools.lng")))),
+      1);
+}
+
+TEST_F(AppStartupTest, MissingAndBrokenFilesAreNamedAndTheOthersOpen) {
+  write(QStringLiteral("broken.lng"), "<Korvex_XML><Content>");
+  write(QStringLiteral("demo.tradux"),
+        "[Project]\r\nProjectName=Broken\r\n[Autoload]\r\n1=main.lng\r\n2=missing.lng\r\n3=broken.lng\r\n");
+  Prompt.CheckAnswers.push_back(QList<bool>{});
+  ASSERT_TRUE(start({path(QStringLiteral("demo.tradux"))}));
+  EXPECT_EQ(Form->FileList(), QStringList{QStringLiteral("main")});
+  for (const char* name : {"missing.lng", "broken.lng"}) {
+    const QString text =
+        QStringLiteral("Error loading file %1\r\rThis file will be ignored.").arg(path(QString::fromLatin1(name)));
+    EXPECT_TRUE(Prompt.Messages.contains(text)) << name;
+  }
+}
+
+TEST_F(AppStartupTest, ClosingAModifiedTabFollowsTheAnswer) {
+  const struct {
+    TModalResult Answer;
+    bool Closed, Saved;
+  } cases[] = {{mrYes, true, true}, {mrNo, true, false}, {mrCancel, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Answer));
+    Form.reset();
+    ResetLanguagesManager();
+    QFile::remove(path(QStringLiteral("main.lng")));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(KORVEX_SOURCE_DIR "/examples/demo/main.lng"), path(QStringLiteral("main.lng"))));
+    const QByteArray before = readFile(path(QStringLiteral("main.lng")));
+    Prompt.CheckAnswers.push_back(QList<bool>{});
+    ASSERT_TRUE(start({QStringLiteral("-m:m"), path(QStringLiteral("demo.tradux"))}));
+    editContents(QStringLiteral(" More."));
+    ASSERT_TRUE(tab(0)->Modified());
+    EXPECT_EQ(Form->PageControl()->tabText(0), QStringLiteral("main *"));
+    EXPECT_EQ(Form->StatusPanel(1)->text(), QStringLiteral("* Modified *"));
+    EXPECT_TRUE(Form->IsFavorite(QStringLiteral("main")));
+
+    Prompt.Messages.clear();
+    Prompt.Answers = {c.Answer};
+    Form->UpdateActionStates();
+    Form->Actions().ActFileClose->trigger();
+    ASSERT_EQ(Prompt.Messages.size(), 1);
+    EXPECT_EQ(Prompt.Messages[0],
+              QStringLiteral("Do you want to save file \"%1\" before closing?").arg(path(QStringLiteral("main.lng"))));
+    EXPECT_EQ(Form->IndexOfFile(QStringLiteral("main")) < 0, c.Closed);
+    EXPECT_EQ(readFile(path(QStringLiteral("main.lng"))) != before, c.Saved);
+    if (c.Saved) {
+      TLanguage saved;
+      ASSERT_TRUE(saved.LoadFromFile(path(QStringLiteral("main.lng"))));
+      EXPECT_TRUE(saved.Header().Value(QStringLiteral("Contents:")).endsWith(QStringLiteral(" More.")));
+    }
+    if (!c.Closed) {
+      EXPECT_TRUE(tab(0)->Modified());
+    }
+  }
+}
+
+TEST_F(AppStartupTest, FailedSaveKeepsTheTabModifiedAndTheOldFile) {
+  Prompt.CheckAnswers.push_back(QList<bool>{});
+  ASSERT_TRUE(start({QStringLiteral("-m:m"), path(QStringLiteral("demo.tradux"))}));
+  const QString file = path(QStringLiteral("main.lng"));
+  const QByteArray before = readFile(file);
+  editContents(QStringLiteral(" More."));
+  Prompt.Messages.clear();
+
+  // The file-size limit lets no file grow beyond 1 KB while the save runs.
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 1024;
+  setrlimit(RLIMIT_FSIZE, &small);
+  Form->ActFileSaveExecute();
+  setrlimit(RLIMIT_FSIZE, &old);
+
+  EXPECT_TRUE(tab(0)->Modified());
+  EXPECT_EQ(Form->PageControl()->tabText(0), QStringLiteral("main *"));
+  EXPECT_EQ(readFile(file), before);
+  ASSERT_FALSE(Prompt.Messages.isEmpty());
+  EXPECT_TRUE(Prompt.Messages.last().contains(file)) << Prompt.Messages.last().toStdString();
+
+  // Quitting now asks, and a save that fails again keeps the window open.
+  Prompt.Answers = {mrYes};
+  setrlimit(RLIMIT_FSIZE, &small);
+  EXPECT_FALSE(Form->QuerySaveAll());
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(readFile(file), before);
+}
+
+TEST_F(AppStartupTest, OpenAndSaveAsKeepTheShortNames) {
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("other"))));
+  ASSERT_TRUE(QFile::copy(path(QStringLiteral("main.lng")), path(QStringLiteral("other/MAIN.lng"))));
+  ASSERT_TRUE(QFile::copy(path(QStringLiteral("general.lng")), path(QStringLiteral("other/extra.lng"))));
+  Prompt.CheckAnswers.push_back(QList<bool>{true});
+  ASSERT_TRUE(start({QStringLiteral("-m:m"), path(QStringLiteral("demo.tradux"))}));
+  Form->ActivatePage(2);
+
+  // The same short name from another folder only activates the open tab.
+  Prompt.FileAnswers.push_back({path(QStringLiteral("other/MAIN.lng"))});
+  Form->ActFileOpenExecute();
+  EXPECT_EQ(Form->ActivePage(), 0);
+  EXPECT_EQ(Prompt.Messages.last(), QStringLiteral("File already open"));
+  EXPECT_EQ(Prompt.Asked.back().Caption, QStringLiteral("Select language file"));
+
+  // A new file goes to the end, into the sorted list, not into the tree, with the shown languages.
+  Prompt.FileAnswers.push_back({path(QStringLiteral("other/extra.lng"))});
+  Form->ActFileOpenExecute();
+  ASSERT_EQ(Form->FileList().size(), 5);
+  EXPECT_EQ(Form->FileList().last(), QStringLiteral("extra"));
+  EXPECT_EQ(Form->ActivePage(), 4);
+  EXPECT_EQ(Form->LVFiles()->count(), 5);
+  EXPECT_EQ(Form->FindTreeNode(nullptr, QStringLiteral("extra")), nullptr);
+  EXPECT_EQ(Form->GetTab()->Grid().VisibleLanguages(), QStringLiteral("ENU,DEU"));
+
+  // Save As: panel 0 names the new file, caption and lists keep the old short name.
+  const QString copy = path(QStringLiteral("other/renamed.lng"));
+  Prompt.FileAnswers.push_back({copy});
+  Form->ActFileSaveAsExecute();
+  EXPECT_TRUE(QFileInfo::exists(copy));
+  EXPECT_EQ(Form->StatusPanel(0)->text(), QStringLiteral("Language file: ") + copy);
+  EXPECT_EQ(Form->PageControl()->tabText(4), QStringLiteral("extra"));
+  EXPECT_EQ(Form->FileList().last(), QStringLiteral("extra"));
+}
+
+TEST_F(AppStartupTest, CheckFindingsLocateTheirCellInTheirFile) {
+  Prompt.CheckAnswers.push_back(QList<bool>{true, true});
+  ASSERT_TRUE(start({path(QStringLiteral("demo.tradux"))}));
+  Form->VerifyGrids(true);
+  TMsgList& list = Form->Messages()->MsgList();
+  ASSERT_GT(list.Count(), 0);
+  EXPECT_TRUE(Form->Messages()->isVisible());
+  // The findings of a file other than the active one.
+  TMsgInfo* msg = nullptr;
+  for (int i = 0; i < list.Count() && !msg; ++i)
+    if (list.At(i)->Obj == &Form->GetTab(2)->Grid() && list.At(i)->MType == msError) msg = list.At(i);
+  ASSERT_NE(msg, nullptr) << "the demo's messages.lng holds errors on purpose";
+  const int row = msg->Info1, col = msg->Info2;
+  Form->LocateMessage(msg);
+  EXPECT_EQ(Form->ActivePage(), 2);
+  EXPECT_EQ(Form->GetTab()->Grid().Row(), row);
+  EXPECT_EQ(Form->GetTab()->Grid().Col(), col);
+  Form->HideMessages();
+  EXPECT_FALSE(Form->Messages()->isVisible());
+}
+
+TEST_F(AppStartupTest, GridMenuOpensOverTheSelectionOnly) {
+  Prompt.CheckAnswers.push_back(QList<bool>{true});
+  ASSERT_TRUE(start({path(QStringLiteral("demo.tradux"))}));
+  TLngGridView* view = Form->GetGrid();
+  view->SetCurrentCell(2, 3);
+  QMenu* menu = Form->Actions().PopCtxGrid;
+  const struct {
+    int Col, Row;
+    bool Opens;
+  } cases[] = {{2, 3, true}, {1, 3, false}, {2, 4, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Col) + "," + std::to_string(c.Row));
+    const QPoint at = view->visualRect(view->model()->index(c.Row - 1, c.Col)).center();
+    Form->PopCtxGridPopup(view, at);
+    EXPECT_EQ(menu->isVisible(), c.Opens);
+    menu->hide();
+  }
+}
+
+#ifdef KORVEX_EDITOR_BINARY
+TEST_F(AppStartupTest, SecondEditorHandsOverToTheFirstAndEnds) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("run")));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+  env.insert(QStringLiteral("KORVEX_READY_FILE"), path(QStringLiteral("ready")));
+  QDir().mkpath(path(QStringLiteral("run")));
+  QFile(path(QStringLiteral("run")))
+      .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.start(QStringLiteral(KORVEX_EDITOR_BINARY), {path(QStringLiteral("demo.tradux"))});
+  ASSERT_TRUE(first.waitForStarted());
+  // Loaded: the first copy holds the lock (it now waits in the language question).
+  QTRY_VERIFY_WITH_TIMEOUT(readFile(path(QStringLiteral("ready"))).startsWith("loaded "), 20000);
+
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.start(QStringLiteral(KORVEX_EDITOR_BINARY), {path(QStringLiteral("demo.tradux"))});
+  EXPECT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(readFile(path(QStringLiteral("ready"))).count("loaded"), 1);  // the second loaded nothing
+  EXPECT_EQ(first.state(), QProcess::Running);
+  first.kill();
+  first.waitForFinished();
+}
+#endif
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <algorithm>
 
 namespace {
@@ -101,7 +102,13 @@ QByteArray toUtf16(const QString& text, bool bigEndian) {
 }
 
 // Invalid and cut-off sequences do not come back as the same bytes.
-bool isUtf8(const QByteArray& bytes) { return QString::fromUtf8(bytes).toUtf8() == bytes; }
+// Well-formed UTF-8, a leading EF BB BF included (QString::fromUtf8 would
+// drop it, and a line starting with it would count as not UTF-8).
+bool isUtf8(const QByteArray& bytes) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+  const QString text = decoder.decode(bytes);
+  return !decoder.hasError() && text.toUtf8() == bytes;
+}
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
@@ -286,15 +293,28 @@ void TIniFile::ensureLastLineEnded() {
 // while another line keeps the file ANSI, the new line goes in Windows-1252 and
 // a character outside it is refused; when the new line was the last one that
 // is not UTF-8 and is not one again in Windows-1252, it goes in UTF-8 and the
-// file is UTF-8 from then on (ASCII lines read the same either way).
+// file is UTF-8 from then on — when the other lines are ASCII, which reads the
+// same either way; otherwise they would read differently, and it is refused.
 bool TIniFile::makeRoomFor(const QString& NewText, int ChangedLine, QString* errorText) {
   if (FEncoding != ieAnsi) return true;
   const auto bad = std::find_if(NewText.begin(), NewText.end(), [](QChar c) { return cp1252Byte(c) < 0; });
   bool othersUtf8 = true;
-  for (int i = 0; i < int(FLines.size()) && othersUtf8; ++i)
-    othersUtf8 = i == ChangedLine || isUtf8(toCp1252(FLines[i].Text));
+  bool othersAscii = true;
+  for (int i = 0; i < int(FLines.size()) && othersUtf8; ++i) {
+    if (i == ChangedLine) continue;
+    const QByteArray bytes = toCp1252(FLines[i].Text);
+    othersUtf8 = isUtf8(bytes);
+    othersAscii = othersAscii && std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+  }
   if (othersUtf8) {
     if (bad == NewText.end() && !isUtf8(toCp1252(NewText))) return true;
+    // The file turns UTF-8: only ASCII lines read the same in both encodings.
+    if (!othersAscii) {
+      if (errorText)
+        *errorText = QStringLiteral("the file is ANSI (Windows-1252) and this value would change how its other "
+                                    "lines read");
+      return false;
+    }
     FEncoding = FPrefix.isEmpty() ? ieUtf8 : ieUtf8Bom;
     return true;
   }

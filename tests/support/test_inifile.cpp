@@ -238,6 +238,14 @@ TEST(IniFileTest, AnsiFileTakesOnlyWhatItCanHold) {
        "Th\u00e9", "[Project]\r\nProjectName=Th\xE9\r\n", nullptr},
       {"BOM kept when the file turns UTF-8", "\xEF\xBB\xBF[Project]\r\nProjectName=Caf\xE9\r\n", "Project",
        "ProjectName", "\u0141", "\xEF\xBB\xBF[Project]\r\nProjectName=\xC5\x81\r\n", nullptr},
+      // "Ã©" in a code page line is also UTF-8 for "é": once the only other
+      // line turned UTF-8, it would read differently.
+      {"turning UTF-8 would change another line", "[Project]\r\nProjectName=Caf\xE9\r\nNote=\xC3\xA9\r\n",
+       "Project", "ProjectName", "Cafe", "[Project]\r\nProjectName=Caf\xE9\r\nNote=\xC3\xA9\r\n",
+       "other lines read"},
+      {"a line starting with the bytes of a BOM counts as UTF-8",
+       "[Project]\r\nProjectName=Caf\xE9\r\n\xEF\xBB\xBFNote=x\r\n", "Project", "ProjectName", "Cafe",
+       "[Project]\r\nProjectName=Caf\xE9\r\n\xEF\xBB\xBFNote=x\r\n", "other lines read"},
   };
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -99,13 +99,31 @@ bool TTabLanguage::LoadFromFile(const QString& AFileName) {
   HeaderToControls();
   FLoading = false;
   fillLocator();
+  setReadOnly(Grid().Language() ? Grid().Language()->LoadError() : QString());
   UpdateState();
   return true;
 }
 
+void TTabLanguage::setReadOnly(const QString& AReason) {
+  FReadOnly = !AReason.isEmpty();
+  FLngGrid->SetReadOnly(FReadOnly);
+  FMoContents->setReadOnly(FReadOnly || !FMainForm->MasterMode());
+  if (FReadOnly)
+    MessageDialog(QStringLiteral("Language file \"%1\" was not read completely:\r%2\r\r"
+                                 "It opens read-only, since saving it would drop the items not read.")
+                      .arg(FileName(), AReason),
+                  mtWarning, btn(mbOK));
+}
+
 bool TTabLanguage::SaveToFile(const QString& AFileName) {
-  ControlsToHeader();
   const QString target = AFileName.isEmpty() ? FileName() : AFileName;
+  if (FReadOnly) {
+    MessageDialog(QStringLiteral("Language file \"%1\" is read-only and was not saved: it was not read completely.")
+                      .arg(FileName()),
+                  mtError, btn(mbOK));
+    return false;
+  }
+  ControlsToHeader();
   QString reason;
   bool ok = false;
   try {
@@ -157,10 +175,14 @@ void TTabLanguage::SetTitle(const QString& ATitle) {
 
 void TTabLanguage::UpdateState() {
   const bool modified = Modified();
-  FMainForm->SetTabCaption(this, modified ? FFileShort + QStringLiteral(" *") : FFileShort);
+  FMainForm->SetTabCaption(this, modified   ? FFileShort + QStringLiteral(" *")
+                                 : FReadOnly ? FFileShort + QStringLiteral(" (read-only)")
+                                             : FFileShort);
   if (modified) FMainForm->AddFavorite(FFileShort);
   if (!FMainForm->IsActiveTab(this)) return;
-  FMainForm->SetStatusText(1, modified ? QStringLiteral("* Modified *") : QStringLiteral("saved"));
+  FMainForm->SetStatusText(1, modified    ? QStringLiteral("* Modified *")
+                              : FReadOnly ? QStringLiteral("read-only")
+                                          : QStringLiteral("saved"));
   FMainForm->SetStatusText(0, QStringLiteral("Language file: ") + FileName());
   FMainForm->UpdateTextCount();
 }

@@ -235,7 +235,7 @@ bool TLngGridView::IsEditing() const { return state() == EditingState && FEditor
 
 bool TLngGridView::StartEditing(bool AReplace, const QString& AText) {
   const QModelIndex current = currentIndex();
-  if (!current.isValid() || !FGrid->CanEditCell(current.row() + 1, current.column())) return false;
+  if (!current.isValid() || ReadOnly() || !FGrid->CanEditCell(current.row() + 1, current.column())) return false;
   if (IsEditing()) return true;
   scrollTo(current);
   if (!edit(current, AllEditTriggers, nullptr) || !FEditor) return false;

@@ -86,6 +86,10 @@ public:
   bool CanPasteFromClipboard() const;
   void SetEvaluateRef(bool AValue);
   void SetShowCRMarker(bool AValue);
+  // A read-only view opens no editor and neither cuts nor pastes; moving,
+  // selecting and copying work as always. Closes an open editor unchanged.
+  void SetReadOnly(bool AValue);
+  bool ReadOnly() const;
   // Repaints every cell and title (after colours or edit flags changed).
   void Refresh();
   // Makes grid cell (ACol, ARow) current, as a click would.

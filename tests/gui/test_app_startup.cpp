@@ -235,6 +235,47 @@ TEST_F(AppStartupTest, FileReadInPartOpensReadOnly) {
   EXPECT_EQ(readFile(file), dup);
 }
 
+TEST_F(AppStartupTest, BrokenProjectFilesDoNotStopTheStart) {
+  QByteArray binary(4096, '\0');
+  for (int i = 0; i < binary.size(); ++i) binary[i] = char((i * 7919) % 256);
+  const struct {
+    const char* Name;
+    QByteArray Text;  // empty: the project is a folder, which cannot be read as a file
+  } cases[] = {
+      {"garbage", "[Autoload\r\n=\r\n1\r\n[[[]]]\r\n\x01\x02=\xff\xfe\r\n[Project]\r\nProjectName"},
+      {"binary", binary},
+      {"folder", QByteArray()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Form.reset();
+    ResetLanguagesManager();
+    Prompt.Messages.clear();
+    const QString broken = path(QStringLiteral("broken.tradux"));
+    QFile::remove(broken);
+    QDir(broken).removeRecursively();
+    if (c.Text.isEmpty())
+      ASSERT_TRUE(QDir().mkpath(broken));
+    else
+      write(QStringLiteral("broken.tradux"), c.Text);
+
+    // Named alone: the start ends with a message, and nothing crashes or hangs.
+    EXPECT_FALSE(start({broken}));
+    // Not a project: it is dropped as one without a name.
+    EXPECT_EQ(Prompt.Messages, QStringList{QStringLiteral("No language configuration file selected or found.")});
+
+    // Beside a good project the folder offers that one alone and opens its files.
+    Form.reset();
+    ResetLanguagesManager();
+    Prompt.Asked.clear();
+    Prompt.CheckAnswers.push_back(QList<bool>{});
+    EXPECT_TRUE(start({Dir.path()}));
+    EXPECT_EQ(Form->PageCount(), 4);
+    ASSERT_EQ(Prompt.Asked.size(), 1u);
+    EXPECT_EQ(Prompt.Asked[0].Kind, QStringLiteral("check")) << "no project choice";
+  }
+}
+
 TEST_F(AppStartupTest, ClosingAModifiedTabFollowsTheAnswer) {
   const struct {
     TModalResult Answer;

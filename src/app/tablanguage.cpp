@@ -1,6 +1,7 @@
 #include "app/tablanguage.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,10 +33,11 @@ TTabLanguage::TTabLanguage(TMainForm* AMainForm, QWidget* AParent) : QWidget(APa
   bold.setBold(true);
   bold.setPointSize(10);
   FLbTitle->setFont(bold);
-  FLbTitle->setStyleSheet(QStringLiteral("color: navy;"));
   FMoContents = new QPlainTextEdit;
   FMoContents->setObjectName(QStringLiteral("MoContents"));
-  FMoContents->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #fffbf0; }"));
+  // The memo and the locator keep their own light backgrounds under any desktop
+  // theme, so their text is black rather than the theme's.
+  FMoContents->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #fffbf0; color: black; }"));
   FMoContents->setReadOnly(!AMainForm->MasterMode());
   FMoContents->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   FLbLocate = new QLabel(QStringLiteral("&Find Item:"));
@@ -48,7 +50,8 @@ TTabLanguage::TTabLanguage(TMainForm* AMainForm, QWidget* AParent) : QWidget(APa
   FCobLocate->setInsertPolicy(QComboBox::NoInsert);
   FCobLocate->setFixedWidth(300);
   FCobLocate->setMaxVisibleItems(25);
-  FCobLocate->setStyleSheet(QStringLiteral("QComboBox { background: #a6caf0; }"));
+  FCobLocate->setStyleSheet(
+      QStringLiteral("QComboBox, QComboBox QLineEdit { background: #a6caf0; color: black; }"));
   FLbLocate->setBuddy(FCobLocate);
 
   auto* locateRow = new QHBoxLayout;
@@ -61,6 +64,8 @@ TTabLanguage::TTabLanguage(TMainForm* AMainForm, QWidget* AParent) : QWidget(APa
   top->addWidget(FLbTitle);
   top->addWidget(FMoContents, 1);
   top->addLayout(locateRow);
+
+  updateTitleColor();
 
   FLngGrid = new TLngGridView;
   FLngGrid->setObjectName(QStringLiteral("LngGrid"));
@@ -80,6 +85,19 @@ TTabLanguage::TTabLanguage(TMainForm* AMainForm, QWidget* AParent) : QWidget(APa
           [this](int AOldCol, int AOldRow, int ANewCol, int) { GridSelectCell(AOldCol, AOldRow, ANewCol); });
   connect(FCobLocate, &QComboBox::activated, this, [this]() { LocateItemClick(); });
   connect(FCobLocate->lineEdit(), &QLineEdit::returnPressed, this, &TTabLanguage::LocateItemClick);
+}
+
+void TTabLanguage::updateTitleColor() {
+  // Navy on a light window; on a dark one a light blue that reads as well.
+  QPalette pal = FLbTitle->palette();
+  const bool dark = palette().color(QPalette::Window).lightness() < 128;
+  pal.setColor(QPalette::WindowText, dark ? QColor(150, 190, 255) : QColor(0, 0, 128));
+  FLbTitle->setPalette(pal);
+}
+
+void TTabLanguage::changeEvent(QEvent* AEvent) {
+  QWidget::changeEvent(AEvent);
+  if (AEvent->type() == QEvent::PaletteChange) updateTitleColor();
 }
 
 TStringGridLng& TTabLanguage::Grid() const { return FLngGrid->Grid(); }

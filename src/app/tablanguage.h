@@ -55,7 +55,11 @@ public:
   // Sets the title text as "Edit title..." does and marks the header modified.
   void SetTitle(const QString& ATitle);
 
+protected:
+  void changeEvent(QEvent* AEvent) override;
+
 private:
+  void updateTitleColor();
   void fillLocator();
   void setReadOnly(const QString& AReason);
   void contentsChanged();

@@ -24,14 +24,10 @@
 #include <map>
 #include <memory>
 
-#include "../common/testhelpers.h"
-#include "app/mainform.h"
 #include "app/tablanguage.h"
+#include "demoproject.h"
 #include "dialogs/messagespanel.h"
 #include "grid/view/lnggridview.h"
-#include "language/languagesmanager.h"
-#include "support/apppath.h"
-#include "support/cmdline.h"
 
 namespace {
 
@@ -92,20 +88,12 @@ QPalette highContrastPalette() {
 
 class ThemeTest : public ::testing::TestWithParam<const char*> {
 protected:
-  QTemporaryDir Dir;
-  TRecordingPrompt Prompt;
-  std::unique_ptr<TMainForm> Form;
+  TDemoProject Demo;
+  std::unique_ptr<TMainForm>& Form = Demo.Form;
   QPalette OldPalette;
 
   void SetUp() override {
-    ASSERT_TRUE(Dir.isValid());
-    QStandardPaths::setTestModeEnabled(true);
-    ResetLanguagesManager();
-    const QDir demo(QStringLiteral(KORVEX_SOURCE_DIR "/examples/demo"));
-    for (const QString& name : demo.entryList(QDir::Files))
-      ASSERT_TRUE(QFile::copy(demo.filePath(name), Dir.filePath(name)));
-    SetAppPath(Dir.path());
-    SetUserPrompt(&Prompt);
+    ASSERT_TRUE(Demo.Prepare());
     OldPalette = QApplication::palette();
     const QString name = QString::fromLatin1(GetParam());
     if (name == QLatin1String("dark")) QApplication::setPalette(darkPalette());
@@ -114,10 +102,6 @@ protected:
   void TearDown() override {
     Form.reset();
     QApplication::setPalette(OldPalette);
-    SetUserPrompt(nullptr);
-    ResetCmdLineArguments();
-    SetAppPath(QString());
-    ResetLanguagesManager();
   }
   // The rectangle of AWidget in the form's coordinates.
   QRect in(const QWidget* AWidget, QRect ARect = QRect()) const {
@@ -127,13 +111,8 @@ protected:
 };
 
 TEST_P(ThemeTest, EveryPartWithTextStaysReadable) {
-  Prompt.CheckAnswers.push_back(QList<bool>{true, true});  // DEU and FRA besides ENU
-  SetCmdLineArguments({Dir.filePath(QStringLiteral("demo.tradux"))});
-  Form = std::make_unique<TMainForm>();
-  QSignalSpy done(Form.get(), &TMainForm::startupFinished);
-  Form->resize(1280, 800);
-  Form->show();
-  ASSERT_TRUE(done.wait(20000));
+  Demo.Prompt.CheckAnswers.push_back(QList<bool>{true, true});  // DEU and FRA besides ENU
+  ASSERT_TRUE(Demo.Start());
   Form->VerifyGrids(false);  // the messages panel with the demo's findings
   TTabLanguage* tab = Form->GetTab();
   TLngGridView* view = tab->GridView();

@@ -70,6 +70,10 @@ TLngGridView::~TLngGridView() {
 void TLngGridView::keyPressEvent(QKeyEvent* AEvent) {
   if (state() != EditingState) {
     const Qt::KeyboardModifiers mods = AEvent->modifiers() & ~Qt::KeypadModifier;
+    if ((AEvent->key() == Qt::Key_Tab || AEvent->key() == Qt::Key_Backtab) && (mods & Qt::ControlModifier)) {
+      AEvent->ignore();  // Ctrl+Tab and Ctrl+Shift+Tab switch the page that holds the grid
+      return;
+    }
     switch (AEvent->key()) {
       case Qt::Key_F2:
         if (mods == Qt::NoModifier) {

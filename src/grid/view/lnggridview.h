@@ -9,7 +9,8 @@
 // column c >= 1 the shown language c - 1.
 //
 // Keyboard: arrows, Page Up/Down, Home/End, Ctrl+Home/End and Tab/Shift+Tab
-// move the current cell, Shift with a move extends the selection. Typing a
+// move the current cell, Shift with a move extends the selection; Ctrl+Tab and
+// Ctrl+Shift+Tab go to the parent (a tab widget switches pages). Typing a
 // character opens the editor with that character in place of the cell's text;
 // F2 or Enter opens it on the cell's text (Enter on a cell that cannot be edited
 // moves down). In the editor (TMLInplaceEdit) Enter commits and moves down,

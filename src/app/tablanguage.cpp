@@ -50,8 +50,7 @@ TTabLanguage::TTabLanguage(TMainForm* AMainForm, QWidget* AParent) : QWidget(APa
   FCobLocate->setInsertPolicy(QComboBox::NoInsert);
   FCobLocate->setFixedWidth(300);
   FCobLocate->setMaxVisibleItems(25);
-  FCobLocate->setStyleSheet(
-      QStringLiteral("QComboBox, QComboBox QLineEdit { background: #a6caf0; color: black; }"));
+  FCobLocate->setStyleSheet(QStringLiteral("QComboBox, QComboBox QLineEdit { background: #a6caf0; color: black; }"));
   FLbLocate->setBuddy(FCobLocate);
 
   auto* locateRow = new QHBoxLayout;
@@ -193,7 +192,7 @@ void TTabLanguage::SetTitle(const QString& ATitle) {
 
 void TTabLanguage::UpdateState() {
   const bool modified = Modified();
-  FMainForm->SetTabCaption(this, modified   ? FFileShort + QStringLiteral(" *")
+  FMainForm->SetTabCaption(this, modified    ? FFileShort + QStringLiteral(" *")
                                  : FReadOnly ? FFileShort + QStringLiteral(" (read-only)")
                                              : FFileShort);
   if (modified) FMainForm->AddFavorite(FFileShort);

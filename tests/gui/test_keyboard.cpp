@@ -50,7 +50,9 @@ TEST_F(KeyboardTest, TranslatorGoesThroughTwoFilesWithoutTheMouse) {
   QApplication::setActiveWindow(form);
   ASSERT_TRUE(QTest::qWaitForWindowActive(form));
   TLngGridView* view = form->GetGrid();
-  ASSERT_TRUE(view->hasFocus()) << "the grid has the focus after start-up, not " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+  ASSERT_TRUE(view->hasFocus()) << "the grid has the focus after start-up, not "
+                                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                                : "none");
   const TStringGridLng& grid = view->Grid();
   auto name = [&](int ARow) { return grid.RowItem(ARow)->Name(); };
 

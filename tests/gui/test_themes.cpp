@@ -66,8 +66,8 @@ QPalette darkPalette() {
   for (auto role : {QPalette::Window, QPalette::Button, QPalette::AlternateBase, QPalette::ToolTipBase})
     p.setColor(role, window);
   p.setColor(QPalette::Base, base);
-  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText,
-                    QPalette::BrightText})
+  for (auto role :
+       {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText, QPalette::BrightText})
     p.setColor(role, text);
   p.setColor(QPalette::Highlight, QColor(42, 130, 218));
   p.setColor(QPalette::HighlightedText, Qt::black);
@@ -151,8 +151,9 @@ TEST_P(ThemeTest, EveryPartWithTextStaysReadable) {
       {"title", in(tab->TitleLabel())},
       {"contents memo", in(tab->ContentsMemo()->viewport())},
       {"locator", in(tab->Locator()->lineEdit())},
-      {"message line", in(Form->Messages()->LvMessages()->viewport(),
-                          Form->Messages()->LvMessages()->visualRect(Form->Messages()->LvMessages()->model()->index(0, 0)))},
+      {"message line",
+       in(Form->Messages()->LvMessages()->viewport(),
+          Form->Messages()->LvMessages()->visualRect(Form->Messages()->LvMessages()->model()->index(0, 0)))},
       {"tree", in(Form->TVFiles()->viewport(), Form->TVFiles()->visualItemRect(Form->TVFiles()->topLevelItem(0)))},
       {"status panel", in(Form->StatusPanel(0))},
   };

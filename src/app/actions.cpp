@@ -241,18 +241,19 @@ void BuildMenus(TMainActions& A, QMenuBar* AMenuBar, QToolBar* AToolBar, QWidget
 
 void UpdateActionStates(TMainActions& A, const TActionState& S) {
   const bool G = S.Grid, M = G && S.MasterMode, I = G && S.InternalMode, F = G && S.GridFocused;
+  const bool W = !S.ReadOnly;  // the active file may be changed and saved
   struct TRule {
     QAction* Action;
     bool Enabled;
     bool Visible;
   };
   const TRule rules[] = {
-      {A.ActFileSave, G && S.TabModified, true},
+      {A.ActFileSave, G && S.TabModified && W, true},
       {A.ActEditReload, G, true},
       {A.ActFileExportExcel, G, S.SpreadsheetRegistered},
       {A.ActEditVerifyRef, G, true},
       {A.ActFileOpen, S.MasterMode, S.MasterMode},
-      {A.ActFileSaveAs, M, M},
+      {A.ActFileSaveAs, M && W, M},
       {A.ActFileClose, M, M},
       {A.ActFileCloseAll, M, M},
       {A.ActFileImport, S.InternalMode, I},
@@ -260,7 +261,7 @@ void UpdateActionStates(TMainActions& A, const TActionState& S) {
       {A.ActEditAddMissingLang, M, S.MasterMode},
       {A.ActEditValidLang, M, S.MasterMode},
       {A.ActEditSelCopy, M, S.MasterMode},
-      {A.ActEditSelIns, M && S.ClipboardHasItems, S.MasterMode},
+      {A.ActEditSelIns, M && W && S.ClipboardHasItems, S.MasterMode},
       {A.ActEditFavAdd, !S.FavoritesFocused && G && !S.IsFavorite, !S.FavoritesFocused},
       {A.ActEditFavDel, S.FavoritesFocused && G && S.IsFavorite, S.FavoritesFocused},
       {A.ActCtxGrdCopy, F && S.CanCopy, true},
@@ -268,15 +269,15 @@ void UpdateActionStates(TMainActions& A, const TActionState& S) {
       {A.ActCtxGrdCut, F && S.CanCut, true},
       {A.ActCtxRefTagPrevRef, F && S.CanPaste && !S.RowAboveIsOneLine, true},
       {A.ActCtxRefTagPrevShRef, F && S.CanPaste && !S.RowAboveIsOneLine, true},
-      {A.ActCtxGrdEditItem, M, M},
-      {A.ActCtxGrdDelItem, M, M},
-      {A.ActCtxGrdInsItem, M, M},
-      {A.ActCtxGrdInsComment, M, M},
-      {A.ActCtxTitle, M, M},
-      {A.ActCtxMoveUp, M, M},
-      {A.ActCtxMoveDown, M, M},
-      {A.ActCtxConfirmItem, F && S.SelectionBeyondCol1, true},
-      {A.ActCtxRevokeItem, F && S.SelectionBeyondCol1, true},
+      {A.ActCtxGrdEditItem, M && W, M},
+      {A.ActCtxGrdDelItem, M && W, M},
+      {A.ActCtxGrdInsItem, M && W, M},
+      {A.ActCtxGrdInsComment, M && W, M},
+      {A.ActCtxTitle, M && W, M},
+      {A.ActCtxMoveUp, M && W, M},
+      {A.ActCtxMoveDown, M && W, M},
+      {A.ActCtxConfirmItem, F && W && S.SelectionBeyondCol1, true},
+      {A.ActCtxRevokeItem, F && W && S.SelectionBeyondCol1, true},
       {A.ActPagePrev, S.PrevExists, true},
       {A.ActPageNext, S.NextExists, true},
   };

@@ -52,6 +52,7 @@ void BuildMenus(TMainActions& A, QMenuBar* AMenuBar, QToolBar* AToolBar, QWidget
 struct TActionState {
   bool Grid = false;         // a tab is active
   bool TabModified = false;  // the active tab is modified
+  bool ReadOnly = false;     // the active tab's file was read only in part
   bool MasterMode = false, InternalMode = false;
   bool GridFocused = false;  // the grid has the focus or edits a cell
   bool CanCopy = false, CanPaste = false, CanCut = false;

@@ -59,6 +59,7 @@ void TMainForm::fillGridState(TActionState& S) const {
   const TLngGridView* view = tab->GridView();
   const TStringGridLng& grid = view->Grid();
   S.TabModified = tab->Modified();
+  S.ReadOnly = tab->ReadOnly();
   S.GridFocused = view->hasFocus() || view->IsEditing();
   S.CanCopy = view->CanCopyToClipboard();
   S.CanPaste = view->CanPasteFromClipboard();
@@ -201,7 +202,7 @@ void TMainForm::ActFileSaveExecute() {
 void TMainForm::ActFileSaveAllExecute() {
   VerifyGrids(false);
   for (int i = 0; i < PageCount(); ++i)
-    if (GetTab(i)->Modified()) GetTab(i)->SaveToFile();
+    if (GetTab(i)->Modified() && !GetTab(i)->ReadOnly()) GetTab(i)->SaveToFile();
 }
 
 void TMainForm::ActFileSaveAsExecute() {

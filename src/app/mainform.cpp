@@ -192,7 +192,13 @@ void TMainForm::pageChanged(int AIndex) {
     VerifyGrids(false, &GetTab(FLastPage)->Grid());
   FLastPage = AIndex;
   SyncFileSelection();
-  if (TTabLanguage* tab = GetTab()) tab->DoShow();
+  if (TTabLanguage* tab = GetTab()) {
+    tab->DoShow();
+    // Switched from the pages themselves (Ctrl+Tab, the tab row): the keys go
+    // on to the new grid. A side view that switched keeps its focus.
+    QWidget* focus = QApplication::focusWidget();
+    if (FUpdateCnt <= 0 && (!focus || FPageControl->isAncestorOf(focus))) tab->GridView()->setFocus();
+  }
   UpdateTextCount();
 }
 

@@ -76,7 +76,10 @@ void TMainForm::LoadProjectFiles() {
   FPageControl->setCurrentIndex(0);
   FLastPage = ActivePage();
   SyncFileSelection();
-  if (TTabLanguage* tab = GetTab()) tab->DoShow();
+  if (TTabLanguage* tab = GetTab()) {
+    tab->DoShow();
+    tab->GridView()->setFocus();  // a translator starts typing at once
+  }
   UpdateTextCount();
   emit filesLoaded();
 }

@@ -1,6 +1,7 @@
 #include "app/tablanguage.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,10 +33,11 @@ TTabLanguage::TTabLanguage(TMainForm* AMainForm, QWidget* AParent) : QWidget(APa
   bold.setBold(true);
   bold.setPointSize(10);
   FLbTitle->setFont(bold);
-  FLbTitle->setStyleSheet(QStringLiteral("color: navy;"));
   FMoContents = new QPlainTextEdit;
   FMoContents->setObjectName(QStringLiteral("MoContents"));
-  FMoContents->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #fffbf0; }"));
+  // The memo and the locator keep their own light backgrounds under any desktop
+  // theme, so their text is black rather than the theme's.
+  FMoContents->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #fffbf0; color: black; }"));
   FMoContents->setReadOnly(!AMainForm->MasterMode());
   FMoContents->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   FLbLocate = new QLabel(QStringLiteral("&Find Item:"));
@@ -48,7 +50,7 @@ TTabLanguage::TTabLanguage(TMainForm* AMainForm, QWidget* AParent) : QWidget(APa
   FCobLocate->setInsertPolicy(QComboBox::NoInsert);
   FCobLocate->setFixedWidth(300);
   FCobLocate->setMaxVisibleItems(25);
-  FCobLocate->setStyleSheet(QStringLiteral("QComboBox { background: #a6caf0; }"));
+  FCobLocate->setStyleSheet(QStringLiteral("QComboBox, QComboBox QLineEdit { background: #a6caf0; color: black; }"));
   FLbLocate->setBuddy(FCobLocate);
 
   auto* locateRow = new QHBoxLayout;
@@ -61,6 +63,8 @@ TTabLanguage::TTabLanguage(TMainForm* AMainForm, QWidget* AParent) : QWidget(APa
   top->addWidget(FLbTitle);
   top->addWidget(FMoContents, 1);
   top->addLayout(locateRow);
+
+  updateTitleColor();
 
   FLngGrid = new TLngGridView;
   FLngGrid->setObjectName(QStringLiteral("LngGrid"));
@@ -82,6 +86,19 @@ TTabLanguage::TTabLanguage(TMainForm* AMainForm, QWidget* AParent) : QWidget(APa
   connect(FCobLocate->lineEdit(), &QLineEdit::returnPressed, this, &TTabLanguage::LocateItemClick);
 }
 
+void TTabLanguage::updateTitleColor() {
+  // Navy on a light window; on a dark one a light blue that reads as well.
+  QPalette pal = FLbTitle->palette();
+  const bool dark = palette().color(QPalette::Window).lightness() < 128;
+  pal.setColor(QPalette::WindowText, dark ? QColor(150, 190, 255) : QColor(0, 0, 128));
+  FLbTitle->setPalette(pal);
+}
+
+void TTabLanguage::changeEvent(QEvent* AEvent) {
+  QWidget::changeEvent(AEvent);
+  if (AEvent->type() == QEvent::PaletteChange) updateTitleColor();
+}
+
 TStringGridLng& TTabLanguage::Grid() const { return FLngGrid->Grid(); }
 QString TTabLanguage::FileName() const { return Grid().FileName(); }
 bool TTabLanguage::Modified() const { return Grid().Modified() || FHeaderModified; }
@@ -99,13 +116,31 @@ bool TTabLanguage::LoadFromFile(const QString& AFileName) {
   HeaderToControls();
   FLoading = false;
   fillLocator();
+  setReadOnly(Grid().Language() ? Grid().Language()->LoadError() : QString());
   UpdateState();
   return true;
 }
 
+void TTabLanguage::setReadOnly(const QString& AReason) {
+  FReadOnly = !AReason.isEmpty();
+  FLngGrid->SetReadOnly(FReadOnly);
+  FMoContents->setReadOnly(FReadOnly || !FMainForm->MasterMode());
+  if (FReadOnly)
+    MessageDialog(QStringLiteral("Language file \"%1\" was not read completely:\r%2\r\r"
+                                 "It opens read-only, since saving it would drop the items not read.")
+                      .arg(FileName(), AReason),
+                  mtWarning, btn(mbOK));
+}
+
 bool TTabLanguage::SaveToFile(const QString& AFileName) {
-  ControlsToHeader();
   const QString target = AFileName.isEmpty() ? FileName() : AFileName;
+  if (FReadOnly) {
+    MessageDialog(QStringLiteral("Language file \"%1\" is read-only and was not saved: it was not read completely.")
+                      .arg(FileName()),
+                  mtError, btn(mbOK));
+    return false;
+  }
+  ControlsToHeader();
   QString reason;
   bool ok = false;
   try {
@@ -157,10 +192,14 @@ void TTabLanguage::SetTitle(const QString& ATitle) {
 
 void TTabLanguage::UpdateState() {
   const bool modified = Modified();
-  FMainForm->SetTabCaption(this, modified ? FFileShort + QStringLiteral(" *") : FFileShort);
+  FMainForm->SetTabCaption(this, modified    ? FFileShort + QStringLiteral(" *")
+                                 : FReadOnly ? FFileShort + QStringLiteral(" (read-only)")
+                                             : FFileShort);
   if (modified) FMainForm->AddFavorite(FFileShort);
   if (!FMainForm->IsActiveTab(this)) return;
-  FMainForm->SetStatusText(1, modified ? QStringLiteral("* Modified *") : QStringLiteral("saved"));
+  FMainForm->SetStatusText(1, modified    ? QStringLiteral("* Modified *")
+                              : FReadOnly ? QStringLiteral("read-only")
+                                          : QStringLiteral("saved"));
   FMainForm->SetStatusText(0, QStringLiteral("Language file: ") + FileName());
   FMainForm->UpdateTextCount();
 }

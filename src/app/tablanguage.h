@@ -20,11 +20,16 @@ public:
 
   // Loads AFileName (an empty name reloads the current file). The short name
   // is set in every case; false when the file is missing, unreadable or holds
-  // no language.
+  // no language. A file whose reading stopped early (e.g. a language twice in
+  // one item) loads what was read and makes the tab read-only, with a message
+  // that names the file and the reason.
   bool LoadFromFile(const QString& AFileName);
   // Saves under AFileName (empty: the current name). On failure a message names
   // the file and the reason, the tab stays modified and the old file is intact.
+  // A read-only tab is never saved: that would drop the items not read.
   bool SaveToFile(const QString& AFileName = QString());
+  // The file was read only in part: nothing in the tab can be changed or saved.
+  bool ReadOnly() const { return FReadOnly; }
   // The grid's modified flag or a changed title or contents text.
   bool Modified() const;
   bool HeaderModified() const { return FHeaderModified; }
@@ -50,14 +55,20 @@ public:
   // Sets the title text as "Edit title..." does and marks the header modified.
   void SetTitle(const QString& ATitle);
 
+protected:
+  void changeEvent(QEvent* AEvent) override;
+
 private:
+  void updateTitleColor();
   void fillLocator();
+  void setReadOnly(const QString& AReason);
   void contentsChanged();
 
   TMainForm* FMainForm;
   TLngGridView* FLngGrid = nullptr;
   bool FHeaderModified = false;
   bool FLoading = false;
+  bool FReadOnly = false;
   QString FFileShort;
   QWidget* FPnTop = nullptr;
   QLabel* FLbTitle = nullptr;

@@ -2,8 +2,10 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScreen>
 
 #include "dialogs/stddialogs.h"
+#include "dialogs/waitdialog.h"
 
 namespace {
 
@@ -24,8 +26,24 @@ bool runDialog(TDialog* ADialog, TRead AOnAccept) {
 
 TGuiPrompt::TGuiPrompt(QWidget* AParent) : FParent(AParent) {}
 
+void TGuiPrompt::placeBesideWaitDialog(QWidget* ABox) const {
+  // A message during a long operation (a file that failed to load) goes below
+  // the wait dialog instead of covering its progress.
+  if (!FParent) return;
+  for (const TfmWait* wait : FParent->findChildren<TfmWait*>()) {
+    if (!wait->isVisible()) continue;
+    ABox->adjustSize();
+    const QPoint at(wait->frameGeometry().center().x() - ABox->width() / 2, wait->frameGeometry().bottom() + 12);
+    // Where that leaves the screen, the box keeps its usual place.
+    if (wait->screen() && at.y() + ABox->height() > wait->screen()->availableGeometry().bottom()) return;
+    ABox->move(at);
+    return;
+  }
+}
+
 TModalResult TGuiPrompt::MessageDialog(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, TMsgDlgBtn) {
   QPointer<QMessageBox> box = CreateMessageDialog(Msg, DlgType, Buttons, FParent);
+  placeBesideWaitDialog(box);
   box->exec();
   if (!box) return mrCancel;
   const TModalResult result = ModalResultOfBox(box);

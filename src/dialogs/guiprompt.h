@@ -32,5 +32,6 @@ public:
   QString SelectFolder(const QString& Title, const QString& Folder) override;
 
 private:
+  void placeBesideWaitDialog(QWidget* ABox) const;
   QPointer<QWidget> FParent;
 };

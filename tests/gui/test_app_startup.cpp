@@ -173,6 +173,109 @@ TEST_F(AppStartupTest, MissingAndBrokenFilesAreNamedAndTheOthersOpen) {
   }
 }
 
+TEST_F(AppStartupTest, FileReadInPartOpensReadOnly) {
+  // Reading stops at the second ENU of A.B: A.C is never read.
+  const QByteArray dup =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<Korvex_XML>\r\n<DocumentProperties>\r\n"
+      "<Title>Korvex Language File</Title>\r\n<Version>02.00</Version>\r\n</DocumentProperties>\r\n<Content>\r\n"
+      "<LanguageUnits>\r\n<LanguageUnit>\r\n<LanguageItems>\r\n"
+      "<Item Name=\"A.A\"><Values><Val Lng=\"ENU\" Cap=\"One\"/><Val Lng=\"DEU\" Cap=\"Eins\"/></Values></Item>\r\n"
+      "<Item Name=\"A.B\"><Values><Val Lng=\"ENU\" Cap=\"1\"/><Val Lng=\"ENU\" Cap=\"2\"/></Values></Item>\r\n"
+      "<Item Name=\"A.C\"><Values><Val Lng=\"ENU\" Cap=\"3\"/></Values></Item>\r\n"
+      "</LanguageItems>\r\n</LanguageUnit>\r\n</LanguageUnits>\r\n</Content>\r\n</Korvex_XML>\r\n";
+  write(QStringLiteral("dup.lng"), dup);
+  write(QStringLiteral("demo.tradux"), "[Project]\r\nProjectName=Dup\r\n[Autoload]\r\n1=main.lng\r\n2=dup.lng\r\n");
+  Prompt.CheckAnswers.push_back(QList<bool>{true});
+  ASSERT_TRUE(start({QStringLiteral("-m:m"), path(QStringLiteral("demo.tradux"))}));
+  const QString file = path(QStringLiteral("dup.lng"));
+  const int page = Form->IndexOfFile(QStringLiteral("dup"));
+  ASSERT_GE(page, 0);
+  const QString said = Prompt.Messages.filter(QStringLiteral("read-only")).join(QLatin1Char('|'));
+  EXPECT_TRUE(said.contains(file)) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("Duplicates not allowed"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("drop the items not read"))) << said.toStdString();
+
+  Form->ActivatePage(page);
+  TTabLanguage* t = Form->GetTab();
+  ASSERT_TRUE(t->ReadOnly());
+  EXPECT_FALSE(Form->GetTab(Form->IndexOfFile(QStringLiteral("main")))->ReadOnly());
+  EXPECT_EQ(Form->PageControl()->tabText(page), QStringLiteral("dup (read-only)"));
+  EXPECT_EQ(Form->StatusPanel(1)->text(), QStringLiteral("read-only"));
+  EXPECT_TRUE(t->ContentsMemo()->isReadOnly()) << "even in master mode";
+
+  // Keys change nothing: typing, F2 and Enter open no editor.
+  TLngGridView* view = t->GridView();
+  view->setFocus();
+  view->SetCurrentCell(2, 1);
+  QTest::keyClicks(view, QStringLiteral("Zwei"));
+  QTest::keyClick(view, Qt::Key_F2);
+  EXPECT_FALSE(view->IsEditing());
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_FALSE(view->IsEditing());
+  EXPECT_FALSE(t->Modified());
+  EXPECT_FALSE(view->CanPasteFromClipboard());
+  EXPECT_FALSE(view->CanCutToClipboard());
+  EXPECT_TRUE(view->CanCopyToClipboard());
+
+  Form->UpdateActionStates();
+  const TMainActions& A = Form->Actions();
+  for (QAction* action : {A.ActFileSave, A.ActFileSaveAs, A.ActCtxGrdInsItem, A.ActCtxGrdDelItem, A.ActCtxTitle,
+                          A.ActCtxMoveUp, A.ActCtxConfirmItem})
+    EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+  EXPECT_TRUE(A.ActEditReload->isEnabled());
+
+  // A save asked for all the same leaves the file as it was and says why.
+  Prompt.Messages.clear();
+  EXPECT_FALSE(t->SaveToFile());
+  EXPECT_EQ(readFile(file), dup);
+  ASSERT_EQ(Prompt.Messages.size(), 1);
+  EXPECT_TRUE(Prompt.Messages[0].contains(file));
+  EXPECT_TRUE(Prompt.Messages[0].contains(QStringLiteral("not read completely")));
+  Form->ActFileSaveAllExecute();
+  EXPECT_EQ(readFile(file), dup);
+}
+
+TEST_F(AppStartupTest, BrokenProjectFilesDoNotStopTheStart) {
+  QByteArray binary(4096, '\0');
+  for (int i = 0; i < binary.size(); ++i) binary[i] = char((i * 7919) % 256);
+  const struct {
+    const char* Name;
+    QByteArray Text;  // empty: the project is a folder, which cannot be read as a file
+  } cases[] = {
+      {"garbage", "[Autoload\r\n=\r\n1\r\n[[[]]]\r\n\x01\x02=\xff\xfe\r\n[Project]\r\nProjectName"},
+      {"binary", binary},
+      {"folder", QByteArray()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Form.reset();
+    ResetLanguagesManager();
+    Prompt.Messages.clear();
+    const QString broken = path(QStringLiteral("broken.tradux"));
+    QFile::remove(broken);
+    QDir(broken).removeRecursively();
+    if (c.Text.isEmpty())
+      ASSERT_TRUE(QDir().mkpath(broken));
+    else
+      write(QStringLiteral("broken.tradux"), c.Text);
+
+    // Named alone: the start ends with a message, and nothing crashes or hangs.
+    EXPECT_FALSE(start({broken}));
+    // Not a project: it is dropped as one without a name.
+    EXPECT_EQ(Prompt.Messages, QStringList{QStringLiteral("No language configuration file selected or found.")});
+
+    // Beside a good project the folder offers that one alone and opens its files.
+    Form.reset();
+    ResetLanguagesManager();
+    Prompt.Asked.clear();
+    Prompt.CheckAnswers.push_back(QList<bool>{});
+    EXPECT_TRUE(start({Dir.path()}));
+    EXPECT_EQ(Form->PageCount(), 4);
+    ASSERT_EQ(Prompt.Asked.size(), 1u);
+    EXPECT_EQ(Prompt.Asked[0].Kind, QStringLiteral("check")) << "no project choice";
+  }
+}
+
 TEST_F(AppStartupTest, ClosingAModifiedTabFollowsTheAnswer) {
   const struct {
     TModalResult Answer;

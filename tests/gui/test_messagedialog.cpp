@@ -7,6 +7,7 @@
 #include "../common/testhelpers.h"
 #include "dialogs/guiprompt.h"
 #include "dialogs/stddialogs.h"
+#include "dialogs/waitdialog.h"
 #include "guitesthelpers.h"
 
 namespace {
@@ -84,6 +85,28 @@ TEST(MessageDialog, ModalLoopReturnsThePressedButtonsResult) {
     EXPECT_EQ(seenTitle, QStringLiteral("Confirm"));
   }
   SetUserPrompt(const_cast<IUserPrompt*>(old));
+}
+
+// A message while the wait dialog shows (a file of a project that failed to
+// load) stands below it and leaves its progress in view.
+TEST(MessageDialog, MessageDuringAWaitStandsBelowTheWaitDialog) {
+  QWidget owner;
+  owner.setGeometry(0, 0, 1280, 800);
+  owner.show();
+  TGuiPrompt prompt(&owner);
+  TfmWait wait(&owner);
+  wait.Show(QStringLiteral("Loading"), QStringLiteral("Please wait while loading language files..."));
+  QRect box;
+  ActOnNextModal([&](QWidget* modal) {
+    ASSERT_NE(modal, nullptr);
+    box = modal->frameGeometry();
+    QTest::keyClick(modal, Qt::Key_Escape);
+  });
+  prompt.MessageDialog(QStringLiteral("Error loading file x.lng\r\rThis file will be ignored."), mtError, btn(mbOK),
+                       mbOK);
+  EXPECT_FALSE(box.intersects(wait.frameGeometry())) << "message and wait dialog overlap";
+  EXPECT_GT(box.top(), wait.frameGeometry().top());
+  wait.Close();
 }
 
 }  // namespace

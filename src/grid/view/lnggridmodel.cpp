@@ -71,12 +71,12 @@ QVariant TLngGridModel::headerData(int ASection, Qt::Orientation AOrientation, i
 Qt::ItemFlags TLngGridModel::flags(const QModelIndex& AIndex) const {
   if (!isCell(AIndex)) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (FGrid.CanEditCell(AIndex.row() + 1, AIndex.column())) f |= Qt::ItemIsEditable;
+  if (!FReadOnly && FGrid.CanEditCell(AIndex.row() + 1, AIndex.column())) f |= Qt::ItemIsEditable;
   return f;
 }
 
 bool TLngGridModel::setData(const QModelIndex& AIndex, const QVariant& AValue, int ARole) {
-  if (ARole != Qt::EditRole || !isCell(AIndex)) return false;
+  if (ARole != Qt::EditRole || !isCell(AIndex) || FReadOnly) return false;
   FGrid.SetEditText(AIndex.column(), AIndex.row() + 1, AValue.toString());
   // A main-language edit changes the row's translations and their colours too.
   rowChanged(AIndex.row());

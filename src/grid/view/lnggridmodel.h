@@ -25,6 +25,9 @@ public:
   explicit TLngGridModel(TStringGridLng& AGrid, QObject* AParent = nullptr);
 
   TStringGridLng& Grid() const { return FGrid; }
+  // A read-only model offers no cell for editing, whatever the grid allows.
+  void SetReadOnly(bool AValue) { FReadOnly = AValue; }
+  bool ReadOnly() const { return FReadOnly; }
 
   int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
   int columnCount(const QModelIndex& AParent = QModelIndex()) const override;
@@ -57,6 +60,7 @@ private:
   bool isCell(const QModelIndex& AIndex) const;
 
   TStringGridLng& FGrid;
+  bool FReadOnly = false;
 };
 
 // A black or white text colour, whichever reads better on ABackground.

@@ -70,6 +70,10 @@ TLngGridView::~TLngGridView() {
 void TLngGridView::keyPressEvent(QKeyEvent* AEvent) {
   if (state() != EditingState) {
     const Qt::KeyboardModifiers mods = AEvent->modifiers() & ~Qt::KeypadModifier;
+    if ((AEvent->key() == Qt::Key_Tab || AEvent->key() == Qt::Key_Backtab) && (mods & Qt::ControlModifier)) {
+      AEvent->ignore();  // Ctrl+Tab and Ctrl+Shift+Tab switch the page that holds the grid
+      return;
+    }
     switch (AEvent->key()) {
       case Qt::Key_F2:
         if (mods == Qt::NoModifier) {
@@ -235,7 +239,7 @@ bool TLngGridView::IsEditing() const { return state() == EditingState && FEditor
 
 bool TLngGridView::StartEditing(bool AReplace, const QString& AText) {
   const QModelIndex current = currentIndex();
-  if (!current.isValid() || !FGrid->CanEditCell(current.row() + 1, current.column())) return false;
+  if (!current.isValid() || ReadOnly() || !FGrid->CanEditCell(current.row() + 1, current.column())) return false;
   if (IsEditing()) return true;
   scrollTo(current);
   if (!edit(current, AllEditTriggers, nullptr) || !FEditor) return false;

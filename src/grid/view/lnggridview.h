@@ -9,7 +9,8 @@
 // column c >= 1 the shown language c - 1.
 //
 // Keyboard: arrows, Page Up/Down, Home/End, Ctrl+Home/End and Tab/Shift+Tab
-// move the current cell, Shift with a move extends the selection. Typing a
+// move the current cell, Shift with a move extends the selection; Ctrl+Tab and
+// Ctrl+Shift+Tab go to the parent (a tab widget switches pages). Typing a
 // character opens the editor with that character in place of the cell's text;
 // F2 or Enter opens it on the cell's text (Enter on a cell that cannot be edited
 // moves down). In the editor (TMLInplaceEdit) Enter commits and moves down,
@@ -86,6 +87,10 @@ public:
   bool CanPasteFromClipboard() const;
   void SetEvaluateRef(bool AValue);
   void SetShowCRMarker(bool AValue);
+  // A read-only view opens no editor and neither cuts nor pastes; moving,
+  // selecting and copying work as always. Closes an open editor unchanged.
+  void SetReadOnly(bool AValue);
+  bool ReadOnly() const;
   // Repaints every cell and title (after colours or edit flags changed).
   void Refresh();
   // Makes grid cell (ACol, ARow) current, as a click would.

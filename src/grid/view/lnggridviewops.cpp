@@ -216,9 +216,18 @@ void TLngGridView::SetCellText(const QString& AText) {
 
 bool TLngGridView::CanCopyToClipboard() const { return IsEditing() || FGrid->CanCopyToClipboard(); }
 
-bool TLngGridView::CanCutToClipboard() const { return IsEditing() || FGrid->CanCutToClipboard(); }
+bool TLngGridView::CanCutToClipboard() const { return IsEditing() || (!ReadOnly() && FGrid->CanCutToClipboard()); }
 
-bool TLngGridView::CanPasteFromClipboard() const { return IsEditing() || FGrid->CanPasteFromClipboard(); }
+bool TLngGridView::CanPasteFromClipboard() const {
+  return IsEditing() || (!ReadOnly() && FGrid->CanPasteFromClipboard());
+}
+
+void TLngGridView::SetReadOnly(bool AValue) {
+  if (AValue && IsEditing()) editorLeave(TMLInplaceEdit::lvCancel);
+  FModel->SetReadOnly(AValue);
+}
+
+bool TLngGridView::ReadOnly() const { return FModel->ReadOnly(); }
 
 void TLngGridView::CopyToClipboard() {
   if (IsEditing()) {
@@ -233,7 +242,7 @@ void TLngGridView::CutToClipboard() {
     FEditor->cut();
     return;
   }
-  if (!FGrid->CanCutToClipboard()) return;
+  if (!CanCutToClipboard()) return;
   CopyToClipboard();
   SetCellText(QString());
 }
@@ -243,7 +252,7 @@ void TLngGridView::PasteFromClipboard() {
     FEditor->paste();
     return;
   }
-  if (FGrid->CanPasteFromClipboard()) SetCellText(QGuiApplication::clipboard()->text());
+  if (CanPasteFromClipboard()) SetCellText(QGuiApplication::clipboard()->text());
 }
 
 void TLngGridView::SetEvaluateRef(bool AValue) {

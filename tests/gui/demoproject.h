@@ -1,0 +1,55 @@
+#pragma once
+// A copy of the demo project in a scratch folder as the program's folder, a
+// prompt that answers every question as the test queues it, and the editor
+// started on it.
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "../common/testhelpers.h"
+#include "app/mainform.h"
+#include "language/languagesmanager.h"
+#include "support/apppath.h"
+#include "support/cmdline.h"
+
+class TDemoProject {
+public:
+  QTemporaryDir Dir;
+  TRecordingPrompt Prompt;
+  std::unique_ptr<TMainForm> Form;
+
+  // Copies the demo files; false when that fails.
+  bool Prepare() {
+    if (!Dir.isValid()) return false;
+    QStandardPaths::setTestModeEnabled(true);
+    ResetLanguagesManager();
+    const QDir demo(QStringLiteral(KORVEX_SOURCE_DIR "/examples/demo"));
+    for (const QString& name : demo.entryList(QDir::Files))
+      if (!QFile::copy(demo.filePath(name), Path(name))) return false;
+    SetAppPath(Dir.path());
+    SetUserPrompt(&Prompt);
+    return true;
+  }
+  ~TDemoProject() {
+    Form.reset();
+    SetUserPrompt(nullptr);
+    ResetCmdLineArguments();
+    SetAppPath(QString());
+    ResetLanguagesManager();
+  }
+  QString Path(const QString& AName) const { return QDir(Dir.path()).filePath(AName); }
+  // Starts the editor on demo.tradux with AArgs before it, in a window of
+  // 1280 by 800; true when its start-up ended with files open.
+  bool Start(const QStringList& AArgs = {}) {
+    SetCmdLineArguments(AArgs + QStringList{Path(QStringLiteral("demo.tradux"))});
+    Form = std::make_unique<TMainForm>();
+    QSignalSpy done(Form.get(), &TMainForm::startupFinished);
+    Form->resize(1280, 800);
+    Form->show();
+    return done.wait(20000) && done.first().first().toBool();
+  }
+};

@@ -150,3 +150,14 @@ inline QByteArray LngText(const QStringList& AItems, const QString& AUnitID = QS
                        QStringLiteral("</Korvex_XML>")};
   return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
+
+// A test with a recording prompt installed for its duration.
+class TPromptTest : public ::testing::Test {
+protected:
+  void SetUp() override { FOld = SetUserPrompt(&Prompt); }
+  void TearDown() override { SetUserPrompt(FOld); }
+  TRecordingPrompt Prompt;
+
+private:
+  IUserPrompt* FOld = nullptr;
+};

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "../common/testhelpers.h"
+#include "../common/settingssandbox.h"
 #include "dialogs/positionsaver.h"
 #include "support/settings.h"
 #include "support/version.h"
@@ -15,30 +15,11 @@
 namespace {
 
 // Settings in a folder of their own under an application name of the test.
-class PositionSaverTest : public ::testing::Test {
+class PositionSaverTest : public TSettingsSandboxTest {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(FDir.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FDir.path());
-    SetApplicationTitle(QStringLiteral("KorvexPositionTest-%1")
-                            .arg(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())));
-    FOldPrompt = SetUserPrompt(&Prompt);
-    ResetRegistryWriteWarning();
-  }
-  void TearDown() override {
-    SetUserPrompt(FOldPrompt);
-    SetApplicationTitle(QString());
-  }
   QSettings settings() const {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, SettingsCompany(), ApplicationTitle());
   }
-  QString companyDir() const { return FDir.path() + QStringLiteral("/Korvex-Labs"); }
-
-  TRecordingPrompt Prompt;
-
-private:
-  QTemporaryDir FDir;
-  IUserPrompt* FOldPrompt = nullptr;
 };
 
 TEST_F(PositionSaverTest, RoundTripOfRectangleAndMaximizedState) {

@@ -18,15 +18,7 @@ namespace {
 const QString kAbortQuestion = QStringLiteral("Are you sure you want to abort current operation?");
 
 // A recording prompt answers the abort question.
-class WaitDialogTest : public ::testing::Test {
-protected:
-  void SetUp() override { FOld = SetUserPrompt(&Prompt); }
-  void TearDown() override { SetUserPrompt(FOld); }
-  TRecordingPrompt Prompt;
-
-private:
-  IUserPrompt* FOld = nullptr;
-};
+class WaitDialogTest : public TPromptTest {};
 
 TEST_F(WaitDialogTest, EscapeAsksAndOnlyYesCancels) {
   TfmWait wait;

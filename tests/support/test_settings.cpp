@@ -5,7 +5,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "../common/testhelpers.h"
+#include "../common/settingssandbox.h"
 #include "support/settings.h"
 #include "support/version.h"
 
@@ -13,30 +13,11 @@ namespace {
 
 // Settings in a folder of their own, under an application name of the test,
 // with a recording prompt for the warning.
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public TSettingsSandboxTest {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(FDir.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FDir.path());
-    SetApplicationTitle(QStringLiteral("KorvexSettingsTest-%1")
-                            .arg(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())));
-    FOldPrompt = SetUserPrompt(&Prompt);
-    ResetRegistryWriteWarning();
-  }
-  void TearDown() override {
-    SetUserPrompt(FOldPrompt);
-    SetApplicationTitle(QString());
-  }
-  QString companyDir() const { return FDir.path() + QStringLiteral("/Korvex-Labs"); }
   QString settingsFile() const {
     return companyDir() + QLatin1Char('/') + ApplicationTitle() + QStringLiteral(".conf");
   }
-
-  TRecordingPrompt Prompt;
-
-private:
-  QTemporaryDir FDir;
-  IUserPrompt* FOldPrompt = nullptr;
 };
 
 TEST_F(SettingsTest, AppStringsRoundTripAndMissingValuesGiveTheDefault) {

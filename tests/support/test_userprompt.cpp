@@ -6,15 +6,7 @@
 namespace {
 
 // Installs a recording prompt for one test.
-class PromptRoutingTest : public ::testing::Test {
-protected:
-  void SetUp() override { FOld = SetUserPrompt(&Prompt); }
-  void TearDown() override { SetUserPrompt(FOld); }
-  TRecordingPrompt Prompt;
-
-private:
-  IUserPrompt* FOld = nullptr;
-};
+class PromptRoutingTest : public TPromptTest {};
 
 const QStringList kItems = {QStringLiteral("All"), QStringLiteral("Demo"), QStringLiteral("Tools")};
 

@@ -22,6 +22,7 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TGrdLngSelection;
+class TLanguage;
 class TLngGridView;
 struct TMsgInfo;
 class TPnMessages;
@@ -69,6 +70,12 @@ public:
   // ---- languages shown
   bool SelectShownLanguages(QString& AList);
   void ShowLanguagesInAllTabs(const QString& AList);
+  // Lets the user pick one language of ALanguage (or, when nullptr, of the
+  // file AFileName read for the purpose), ALang preselected; on OK ALang is
+  // the chosen code. False on Cancel or when the file cannot be read (with a
+  // message naming it).
+  bool SelectFileLanguage(const QString& APrompt, const QString& AFileName, QString& ALang,
+                          TLanguage* ALanguage = nullptr);
 
   // ---- file commands
   void ActFileOpenExecute();

@@ -7,6 +7,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <cmath>
+#include <memory>
 
 #include "app/mainform.h"
 #include "app/tablanguage.h"
@@ -180,6 +181,32 @@ void TMainForm::ActEditLanguagesExecute() {
     ShowLanguagesInAllTabs(list);
   else
     VerifyGrids(false);
+}
+
+bool TMainForm::SelectFileLanguage(const QString& APrompt, const QString& AFileName, QString& ALang,
+                                   TLanguage* ALanguage) {
+  // Without a file object the file is read into a temporary one.
+  std::unique_ptr<TLanguage> temporary;
+  if (!ALanguage) {
+    if (AFileName.isEmpty() || !QFileInfo::exists(AFileName)) return false;
+    temporary = std::make_unique<TLanguage>();
+    try {
+      if (!temporary->LoadFromFile(AFileName)) {
+        MessageDialog(QStringLiteral("%1: %2").arg(AFileName, temporary->LoadError()), mtError, btn(mbOK));
+        return false;
+      }
+    } catch (const std::exception& e) {
+      MessageDialog(QStringLiteral("%1: %2").arg(AFileName, QString::fromUtf8(e.what())), mtError, btn(mbOK));
+      return false;
+    }
+    ALanguage = temporary.get();
+  }
+  int index = ALanguage->LanguageToIndex(ALang);
+  if (!SelectRadioDialog(QStringLiteral("Select language"), APrompt, ALanguage->GetLanguagesDisplayArray(true), index))
+    return false;
+  if (index < 0 || index >= ALanguage->LangCount()) return false;
+  ALang = ALanguage->GetLanguage(index);
+  return true;
 }
 
 void TMainForm::PopCtxGridPopup(TLngGridView* AGrid, const QPoint& APos) {

@@ -89,6 +89,12 @@ public:
   // The grid's context menu, over the cells of its selection only.
   void PopCtxGridPopup(TLngGridView* AGrid, const QPoint& APos);
 
+  // ---- language commands
+  void ActEditNewLanguageExecute();
+  void ActEditChangeLngIDExecute();
+  void ActEditLocalesExecute();
+  void ActEditValidLangExecute();
+
   // ---- pages and files
   // Page index of the open file with AFileName's short name, or -1.
   int IndexOfFile(const QString& AFileName) const;
@@ -139,6 +145,7 @@ private:
   void createStatusBar();
   void createMessagesPanel();
   void connectFileCommands();
+  void connectLanguageCommands();
   bool loadOneProjectFile(const QString& APath);
   void restoreShownLanguages(TLngGridView* AGrid, const QString& AList);
   void connectActions();

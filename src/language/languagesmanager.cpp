@@ -9,6 +9,7 @@
 #include "support/userprompt.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -125,9 +126,20 @@ QString TLanguagesManager::FindDefaultLangID() const {
   return QString();
 }
 
-void TLanguagesManager::ChangeLanguageID(const QString& SrcLng, const QString& NewLng) {
+std::vector<TLanguage*> TLanguagesManager::ChangeLanguageID(const QString& SrcLng, const QString& NewLng,
+                                                           const std::vector<TLanguage*>& ASkip) {
+  std::vector<TLanguage*> refused;
   const std::vector<TLanguage*> languages = FLangList;
-  for (TLanguage* l : languages) l->RenameLanguage(SrcLng, NewLng);
+  for (TLanguage* l : languages) {
+    if (std::find(ASkip.begin(), ASkip.end(), l) != ASkip.end()) continue;
+    // A file that has the new code (with or without the old one) would get
+    // the old captions, or empty ones, in place of its own.
+    if (!SameText(SrcLng, NewLng) && l->LanguageToIndex(NewLng) >= 0) {
+      refused.push_back(l);
+      continue;
+    }
+    l->RenameLanguage(SrcLng, NewLng);
+  }
   const int i = ValidIndex(SrcLng);
   if (i >= 0) FValidLanguagesDisplay[i] = NewLng;
   QString lists[2];
@@ -140,6 +152,7 @@ void TLanguagesManager::ChangeLanguageID(const QString& SrcLng, const QString& N
     text = JoinCommaText(codes);
   }
   WriteValidLanguages(lists[0], lists[1]);
+  return refused;
 }
 
 TTranslateList& TLanguagesManager::UnitTranslation(const QString& AFileResID) {
@@ -215,12 +228,20 @@ void TLanguagesManager::ReadValidLanguages(bool AEdit, QString& AList) const {
 void TLanguagesManager::WriteValidLanguages(QString AEditList, const QString& ARunList) {
   if (!FLanguageFilesMode) return;
   if (AEditList.isEmpty()) AEditList = ValidLanguageList();
+  // One read and one replacement of the file: either every key is written or none.
+  TIniFile ini;
+  QString error;
+  if (!ini.LoadFromFile(FLanguageConfigFile, &error) && QFileInfo::exists(FLanguageConfigFile))
+    throw Exception(error);
   const QString section = QStringLiteral("Options");
   auto write = [&](const QString& key, const QString& value) {
-    QString error;
-    if (!WriteIniString(FLanguageConfigFile, section, key, value, &error)) throw Exception(error);
+    QString reason;
+    if (!ini.WriteString(section, key, value, &reason))
+      throw Exception(
+          QStringLiteral("Unable to write to %1: %2").arg(QDir::toNativeSeparators(FLanguageConfigFile), reason));
   };
   write(QStringLiteral("ValidLanguagesEdit"), AEditList);
   if (!ARunList.isEmpty()) write(QStringLiteral("ValidLanguagesRun"), ARunList);
   write(QStringLiteral("Version"), hexText(2, 0) + QLatin1Char('.') + hexText(0, 2));
+  if (!ini.UpdateFile(&error)) throw Exception(error);
 }

@@ -54,9 +54,13 @@ public:
   // The first of the user locale's abbreviation, native, local and English
   // names that is a valid language; empty when none is.
   QString FindDefaultLangID() const;
-  // Renames a language code in every registered file, the valid languages and
-  // the configuration file.
-  void ChangeLanguageID(const QString& SrcLng, const QString& NewLng);
+  // Renames a language code in every registered file except those of ASkip,
+  // in the valid languages and in the configuration file. A file that has
+  // NewLng already is left as it is (the rename would overwrite its captions
+  // in NewLng) and returned. Throws Exception when the configuration file
+  // cannot be written; the files are renamed by then.
+  std::vector<TLanguage*> ChangeLanguageID(const QString& SrcLng, const QString& NewLng,
+                                           const std::vector<TLanguage*>& ASkip = {});
   TTranslateList& UnitTranslation(const QString& AFileResID);
 
   // The general unit; loads it when none is held and translation is enabled.
@@ -76,7 +80,9 @@ public:
   bool UseLanguageConfigFile(const QString& AFileName, bool AShowError);
   void LoadLanguageOptions(const QStringList& ADefaultList);
   void ReadValidLanguages(bool AEdit, QString& AList) const;
-  // Throws Exception when the configuration file cannot be written.
+  // Writes all keys at once: throws Exception (naming the file and the
+  // reason) when the configuration file cannot be written, which then stays
+  // as it was.
   void WriteValidLanguages(QString AEditList, const QString& ARunList);
 
   bool MultiLanguageEnabled() const { return FMultiLanguageEnabled; }

@@ -9,6 +9,9 @@
 #include "support/exceptions.h"
 #include "support/inifile.h"
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 const QString ENU = QStringLiteral("ENU");
@@ -71,6 +74,71 @@ TEST_F(ManagerTest, ChangeLanguageIdRenamesEverywhere) {
   EXPECT_EQ(ini.ReadString(QStringLiteral("Options"), QStringLiteral("ValidLanguagesRun")), QStringLiteral("SRP"));
   EXPECT_EQ(ini.ReadString(QStringLiteral("Options"), QStringLiteral("Version")), QStringLiteral("2.00"));
   EXPECT_TRUE(QString::fromUtf8(readFile(project)).contains(QStringLiteral("; keep this comment\r\n")));
+}
+
+// A file that has the new code already keeps its captions in it: renaming
+// there would overwrite them with the old language's (or with empty ones when
+// the file lacks the old language). The other files are renamed.
+TEST_F(ManagerTest, ChangeLanguageIdLeavesFilesThatHaveTheNewCode) {
+  struct Case {
+    const char* name;
+    QStringList codes;
+    bool skipped;
+    bool refused;
+    QStringList after;
+  };
+  const QString SRB = QStringLiteral("SRB"), SRP = QStringLiteral("SRP");
+  const Case cases[] = {
+      {"both codes", {ENU, SRB, SRP}, false, true, {ENU, SRB, SRP}},
+      {"new code only", {ENU, SRP}, false, true, {ENU, SRP}},
+      {"new code in another case", {ENU, SRB, QStringLiteral("srp")}, false, true, {ENU, SRB, QStringLiteral("srp")}},
+      {"old code only", {ENU, SRB}, false, false, {ENU, SRP}},
+      {"skipped by the caller", {ENU, SRB}, true, false, {ENU, SRB}},
+  };
+  const QString project = writeProject(QStringLiteral("ValidLanguagesEdit=ENU,SRB\r\n"));
+  TLanguagesManager& m = LanguagesManager();
+  ASSERT_TRUE(m.UseLanguageConfigFile(project, true));
+  std::vector<std::unique_ptr<TLanguage>> files;
+  std::vector<TLanguage*> skip, expectedRefused;
+  for (const Case& c : cases) {
+    files.push_back(std::make_unique<TLanguage>());
+    TLanguage& l = *files.back();
+    l.Languages() = c.codes;
+    TLangItem* item = l.Add(QStringLiteral("Form1.Caption"), false);
+    for (const QString& code : c.codes) item->SetCaption(code, QStringLiteral("text ") + code.toUpper());
+    if (c.skipped) skip.push_back(&l);
+    if (c.refused) expectedRefused.push_back(&l);
+  }
+  EXPECT_EQ(m.ChangeLanguageID(SRB, SRP, skip), expectedRefused);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    TLanguage& l = *files[i];
+    EXPECT_EQ(l.Languages(), cases[i].after);
+    TLangItem* item = l.Item(0);
+    for (const QString& code : cases[i].codes) {
+      const bool moved = !cases[i].refused && !cases[i].skipped && code == SRB;
+      EXPECT_EQ(item->DoGetCaption(moved ? SRP : code), QStringLiteral("text ") + code.toUpper()) << code.toStdString();
+    }
+  }
+  EXPECT_EQ(ReadIniString(project, QStringLiteral("Options"), QStringLiteral("ValidLanguagesEdit"), QString()),
+            QStringLiteral("ENU,SRP"));
+}
+
+// The file name leaves no room for the temporary file that replaces it, so
+// the write fails also for root: the exception names the file and the file
+// keeps every byte.
+TEST_F(ManagerTest, WriteValidLanguagesThatCannotReplaceTheFileKeepsIt) {
+  const QByteArray text = "[Options]\r\nValidLanguagesEdit=ENU,DEU\r\nValidLanguagesRun=ENU\r\nVersion=1.00\r\n";
+  const QString project = writeFile(QString(250, QLatin1Char('p')), text);
+  TLanguagesManager& m = LanguagesManager();
+  ASSERT_TRUE(m.UseLanguageConfigFile(project, false));
+  try {
+    m.WriteValidLanguages(QStringLiteral("DEU,ENU"), QStringLiteral("DEU"));
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString(250, QLatin1Char('p')))) << e.what();
+  }
+  EXPECT_EQ(readFile(project), text);
 }
 
 TEST_F(ManagerTest, ConfigFileVersions) {

@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
 #include <QTreeWidget>
 
 #include "language/locales.h"
@@ -91,9 +93,24 @@ void TLocalesDlg::fillList() {
   FList->sortItems(colLocal, Qt::AscendingOrder);
   // Every column as wide as its contents; the last one takes what is left.
   for (int c = 0; c < colCount - 1; ++c) FList->resizeColumnToContents(c);
+  fitNameColumns();
   // The keys start at the first row; nothing is chosen until the user picks a row.
   if (FList->topLevelItemCount() > 0)
     FList->setCurrentItem(FList->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
+}
+
+void TLocalesDlg::fitNameColumns() {
+  // A few long names (a script and a country) would push the codes out of
+  // view: the three name columns give up width, in proportion, until the
+  // codes fit beside them.
+  const int available = width() - 2 * kMargin - FList->verticalScrollBar()->sizeHint().width() - 4;
+  int codes = 0, names = 0;
+  for (int c = colExt; c < colCount; ++c)
+    codes += std::max(FList->columnWidth(c), FList->header()->sectionSizeHint(c));
+  for (int c = colLocal; c < colExt; ++c) names += FList->columnWidth(c);
+  const int room = available - codes;
+  if (names <= room || room <= 0) return;
+  for (int c = colLocal; c < colExt; ++c) FList->setColumnWidth(c, FList->columnWidth(c) * room / names);
 }
 
 void TLocalesDlg::placeControls() {

@@ -29,6 +29,7 @@ protected:
 
 private:
   void fillList();
+  void fitNameColumns();
   void placeControls();
 
   QTreeWidget* FList = nullptr;

@@ -64,6 +64,8 @@ TEST(LocalesDialog, ListsEveryLocaleWithItsNamesAndCodesSortedByTheClickedTitle)
   }
   // Sorted by the first column, then by every title clicked, ascending by character codes.
   dialog.show();
+  EXPECT_LT(list->header()->sectionViewportPosition(5) + 20, list->viewport()->width())
+      << "the long names leave the codes in view";
   for (int column : {0, 4, 1, 3}) {
     SCOPED_TRACE(column);
     if (column != 0) {

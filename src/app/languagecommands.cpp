@@ -85,8 +85,7 @@ void TMainForm::ActEditChangeLngIDExecute() {
                           active->Grid().Language()))
     return;
   QString newCode;
-  if (!SelectLocale(QStringLiteral("Please select the new language ID to add from the list below:"), true,
-                    &newCode) ||
+  if (!SelectLocale(QStringLiteral("Please select the new language ID to add from the list below:"), true, &newCode) ||
       newCode.isEmpty() || SameText(newCode, oldCode))
     return;
   if (MessageDialog(QStringLiteral("Are you sure you want to change language %1 to %2 in all opened files?")
@@ -110,7 +109,8 @@ void TMainForm::ActEditChangeLngIDExecute() {
       continue;
     }
     skip.push_back(tab->Grid().Language());
-    showError(QStringLiteral("Language %1 was not changed to %2 in %3: %4.").arg(oldCode, newCode, tab->FileName(), reason));
+    showError(
+        QStringLiteral("Language %1 was not changed to %2 in %3: %4.").arg(oldCode, newCode, tab->FileName(), reason));
   }
   for (TTabLanguage* tab : renamed) tab->GridView()->HideLanguage(oldCode);
   try {

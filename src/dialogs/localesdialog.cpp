@@ -5,8 +5,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollBar>
-#include <algorithm>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "language/locales.h"
 #include "support/generaltexts.h"
@@ -95,8 +95,7 @@ void TLocalesDlg::fillList() {
   for (int c = 0; c < colCount - 1; ++c) FList->resizeColumnToContents(c);
   fitNameColumns();
   // The keys start at the first row; nothing is chosen until the user picks a row.
-  if (FList->topLevelItemCount() > 0)
-    FList->setCurrentItem(FList->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
+  if (FList->topLevelItemCount() > 0) FList->setCurrentItem(FList->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
 }
 
 void TLocalesDlg::fitNameColumns() {
@@ -105,8 +104,7 @@ void TLocalesDlg::fitNameColumns() {
   // codes fit beside them.
   const int available = width() - 2 * kMargin - FList->verticalScrollBar()->sizeHint().width() - 4;
   int codes = 0, names = 0;
-  for (int c = colExt; c < colCount; ++c)
-    codes += std::max(FList->columnWidth(c), FList->header()->sectionSizeHint(c));
+  for (int c = colExt; c < colCount; ++c) codes += std::max(FList->columnWidth(c), FList->header()->sectionSizeHint(c));
   for (int c = colLocal; c < colExt; ++c) names += FList->columnWidth(c);
   const int room = available - codes;
   if (names <= room || room <= 0) return;

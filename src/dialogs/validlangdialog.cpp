@@ -25,9 +25,7 @@ const QString kMarked = QStringLiteral("X");
 const QString kValid = QStringLiteral("valid");
 constexpr int kListRows = 2;  // "Edit list" and "Run list" below the files
 
-QString columnTitle(const QString& ACode) {
-  return QStringLiteral("%1 [%2]").arg(LanguageEnglishName(ACode), ACode);
-}
+QString columnTitle(const QString& ACode) { return QStringLiteral("%1 [%2]").arg(LanguageEnglishName(ACode), ACode); }
 
 QIcon themeIcon(const char* AName, QStyle::StandardPixmap AFallback) {
   const QString name = QString::fromLatin1(AName);
@@ -79,11 +77,11 @@ TFmEditValLang::TFmEditValLang(const QList<TValLangFile>& AFileList, QStringList
   FMitToggleUse = FPopupMenu->addAction(QStringLiteral("Toggle language in list"));
   FPopupMenu->setDefaultAction(FMitToggleUse);
   FPopupMenu->addSeparator();
-  FMitAddLang = FPopupMenu->addAction(themeIcon("list-add", QStyle::SP_FileDialogNewFolder),
-                                      QStringLiteral("Add Language"));
+  FMitAddLang =
+      FPopupMenu->addAction(themeIcon("list-add", QStyle::SP_FileDialogNewFolder), QStringLiteral("Add Language"));
   FMitAddLang->setShortcut(QKeySequence(Qt::Key_Insert));
-  FMitDelLang = FPopupMenu->addAction(themeIcon("edit-delete", QStyle::SP_TrashIcon),
-                                      QStringLiteral("Delete Language"));
+  FMitDelLang =
+      FPopupMenu->addAction(themeIcon("edit-delete", QStyle::SP_TrashIcon), QStringLiteral("Delete Language"));
   FMitDelLang->setShortcut(QKeySequence(Qt::Key_Delete));
   for (QAction* item : {FMitToggleUse, FMitAddLang, FMitDelLang}) {
     item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -268,8 +266,7 @@ void TFmEditValLang::MitDelLangClick() {
   const TValLangFile& entry = FFileList.at(file);
   const QString title = FGrid->horizontalHeaderItem(FGrid->currentColumn())->text();
   const QString fileName = entry.Grid ? entry.Grid->FileName() : entry.ShortName;
-  if (MessageDialog(QStringLiteral("Delete \"%1\" from %2?").arg(title, fileName), mtConfirmation, mbOKCancel) !=
-      mrOk)
+  if (MessageDialog(QStringLiteral("Delete \"%1\" from %2?").arg(title, fileName), mtConfirmation, mbOKCancel) != mrOk)
     return;
   if (entry.DeleteLanguage && entry.DeleteLanguage(currentCode())) FGrid->currentItem()->setText(QString());
 }

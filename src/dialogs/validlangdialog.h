@@ -22,7 +22,7 @@ class TStringGridLng;
 
 // One open file as the editor shows it.
 struct TValLangFile {
-  QString ShortName;                   // its row title
+  QString ShortName;                     // its row title
   const TStringGridLng* Grid = nullptr;  // the languages it has; its full file name
   // Add or delete a language in the open file; false when the file cannot take
   // the change (the caller has said why). The caller keeps its views up to date.

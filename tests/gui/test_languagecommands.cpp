@@ -50,8 +50,8 @@ protected:
   void SetUp() override { ASSERT_TRUE(Demo.Prepare()); }
   TMainForm& form() { return *Demo.Form; }
   QString ini(const char* AKey) const {
-    return ReadIniString(Demo.Path(QStringLiteral("demo.tradux")), QStringLiteral("Options"),
-                         QString::fromLatin1(AKey), QString());
+    return ReadIniString(Demo.Path(QStringLiteral("demo.tradux")), QStringLiteral("Options"), QString::fromLatin1(AKey),
+                         QString());
   }
   int asked(const QString& ACaption) const {
     int count = 0;
@@ -181,9 +181,9 @@ TEST_F(LanguageCommandsTest, ValidLanguagesWritesTheProjectOnOkOnly) {
       QTest::mouseClick(buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
     });
     form().ActEditValidLangExecute();
-    EXPECT_EQ(rowTitles, (QStringList{QStringLiteral("main"), QStringLiteral("dialogs"), QStringLiteral("messages"),
-                                      QStringLiteral("tools"), QStringLiteral("Edit list"),
-                                      QStringLiteral("Run list")}));
+    EXPECT_EQ(rowTitles,
+              (QStringList{QStringLiteral("main"), QStringLiteral("dialogs"), QStringLiteral("messages"),
+                           QStringLiteral("tools"), QStringLiteral("Edit list"), QStringLiteral("Run list")}));
     if (!ok) {
       EXPECT_EQ(readBytes(Demo.Path(QStringLiteral("demo.tradux"))), project);
       continue;

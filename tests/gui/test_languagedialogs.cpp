@@ -43,15 +43,16 @@ TEST(LocalesDialog, ListsEveryLocaleWithItsNamesAndCodesSortedByTheClickedTitle)
   ASSERT_EQ(list->topLevelItemCount(), InstalledLocales().size());
   QStringList titles;
   for (int c = 0; c < list->columnCount(); ++c) titles << list->headerItem()->text(c);
-  EXPECT_EQ(titles, (QStringList{QStringLiteral("Local Name"), QStringLiteral("Engl. Name"),
-                                 QStringLiteral("Native Name"), QStringLiteral("Ext"), QStringLiteral("LCID"),
-                                 QStringLiteral("LangID")}));
+  EXPECT_EQ(titles,
+            (QStringList{QStringLiteral("Local Name"), QStringLiteral("Engl. Name"), QStringLiteral("Native Name"),
+                         QStringLiteral("Ext"), QStringLiteral("LCID"), QStringLiteral("LangID")}));
   const struct {
     const char* Code;
     const char* English;
     const char* LCID;
     const char* LangID;
-  } rows[] = {{"ENU", "English", "$00000409", "009"}, {"DES", "German", "$00000807", "007"},
+  } rows[] = {{"ENU", "English", "$00000409", "009"},
+              {"DES", "German", "$00000807", "007"},
               {"ESN", "Spanish", "$00000C0A", "00A"}};
   for (const auto& r : rows) {
     QTreeWidgetItem* item = rowWithExt(list, QString::fromLatin1(r.Code));
@@ -287,8 +288,7 @@ TEST_F(ValidLangDialogTest, DraggingAColumnReordersTheLists) {
     const QPoint from(titles->sectionViewportPosition(1) + titles->sectionSize(1) / 2, y);
     const QPoint to(titles->sectionViewportPosition(0) + 3, y);
     QTest::mousePress(titles->viewport(), Qt::LeftButton, {}, from);
-    for (int step = 1; step <= 10; ++step)
-      QTest::mouseMove(titles->viewport(), from + (to - from) * step / 10);
+    for (int step = 1; step <= 10; ++step) QTest::mouseMove(titles->viewport(), from + (to - from) * step / 10);
     QTest::mouseRelease(titles->viewport(), Qt::LeftButton, {}, to);
     EXPECT_EQ(form->Cells(1, 0), QStringLiteral("German [DEU]"));
     EXPECT_EQ(form->Cells(1, 2), QString()) << "the cells move with their title";

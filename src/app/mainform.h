@@ -86,6 +86,7 @@ public:
   void ActFileCloseAllExecute();
   void ActEditReloadExecute();
   void ActEditLanguagesExecute();
+  void ActFileImportExecute();
   // The grid's context menu, over the cells of its selection only.
   void PopCtxGridPopup(TLngGridView* AGrid, const QPoint& APos);
 
@@ -139,6 +140,7 @@ private:
   void createStatusBar();
   void createMessagesPanel();
   void connectFileCommands();
+  void connectImportCommands();
   bool loadOneProjectFile(const QString& APath);
   void restoreShownLanguages(TLngGridView* AGrid, const QString& AList);
   void connectActions();
@@ -183,6 +185,7 @@ private:
   int FWantAll = 0;
   int FUpdateCnt = 0;
   QString FImportFolder;
+  QString FImportLang;  // the language of the previous import, offered first at the next
   QStringList FFileList;  // short names; entry i belongs to page i
   QList<TProjectRec> FProjects;
   QString FOpenProjects;

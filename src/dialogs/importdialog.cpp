@@ -98,7 +98,7 @@ QString TFmImportLng::SkippedReport() const {
   // A file read only in part gives a page of what was read: the translator should know.
   lines += FSession->Warnings();
   if (lines.isEmpty()) return QString();
-  return QStringLiteral("These files could not be imported completely:\n\n") + lines.join(QLatin1Char('\n'));
+  return QStringLiteral("These files were not imported, or only in part:\n\n") + lines.join(QLatin1Char('\n'));
 }
 
 int TFmImportLng::PageCount() const { return FPageControl->count(); }

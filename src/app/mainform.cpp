@@ -145,6 +145,7 @@ void TMainForm::connectActions() {
   connect(FPageControl, &QTabWidget::currentChanged, this, &TMainForm::pageChanged);
   connectFileCommands();
   connectLanguageCommands();
+  connectImportCommands();
   // The enabling rules depend on focus and selection: re-run them whenever the
   // application is idle after such a change, as an action list's update does.
   connect(qApp, &QApplication::focusChanged, this, [this]() { UpdateActionStates(); });

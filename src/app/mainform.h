@@ -86,6 +86,7 @@ public:
   void ActFileCloseAllExecute();
   void ActEditReloadExecute();
   void ActEditLanguagesExecute();
+  void ActFileImportExecute();
   // The grid's context menu, over the cells of its selection only.
   void PopCtxGridPopup(TLngGridView* AGrid, const QPoint& APos);
 
@@ -146,6 +147,7 @@ private:
   void createMessagesPanel();
   void connectFileCommands();
   void connectLanguageCommands();
+  void connectImportCommands();
   bool loadOneProjectFile(const QString& APath);
   void restoreShownLanguages(TLngGridView* AGrid, const QString& AList);
   void connectActions();
@@ -190,6 +192,7 @@ private:
   int FWantAll = 0;
   int FUpdateCnt = 0;
   QString FImportFolder;
+  QString FImportLang;  // the language of the previous import, offered first at the next
   QStringList FFileList;  // short names; entry i belongs to page i
   QList<TProjectRec> FProjects;
   QString FOpenProjects;

@@ -122,7 +122,11 @@ int cmdImport(const QStringList& AArgs) {
     if (s.Reason != isNothingToImport) printErr(s.Message);
   for (std::size_t i = 0; i < set.Grids.size(); ++i) {
     TStringGridLng& g = *set.Grids[i];
-    if (g.Modified()) {
+    if (!g.Language()->LoadError().isEmpty()) {
+      // Saving it would drop the items after the fault; the import took nothing into it.
+      printErr(QStringLiteral("%1: not saved: the file was not read completely").arg(set.Paths[i]));
+      ok = false;
+    } else if (g.Modified()) {
       try {
         if (!g.SaveToFile()) {
           printErr(QStringLiteral("%1: could not be saved: %2").arg(set.Paths[i], g.Language()->SaveError()));

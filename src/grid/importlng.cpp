@@ -121,6 +121,14 @@ bool TImportSession::AddReviewPage(const QString& FileName) {
          QStringLiteral("no target file with the unit identifier \"%1\"").arg(unitNameOf(FileName)));
     return false;
   }
+  // A file whose reading stopped early lacks the items after the fault; saving
+  // it would lose them, so nothing may be imported into it.
+  if (const QString& why = target->Language()->LoadError(); !why.isEmpty()) {
+    skip(FileName, isTargetReadOnly,
+         QStringLiteral("the target file \"%1\" was not read completely (%2); nothing is imported into it")
+             .arg(targetName(*target), why));
+    return false;
+  }
   std::unique_ptr<TLanguage> source = loadSource(FileName);
   if (!source) return false;
   if (!hasLanguage(*source, FLang)) {
@@ -172,6 +180,11 @@ int TImportSession::pageIndex(int Index) const {
 TStringGridLng* TImportSession::PageGrid(int Index) const {
   const int i = pageIndex(Index);
   return i < 0 ? nullptr : FPages[std::size_t(i)].FGrid.get();
+}
+
+TStringGridLng* TImportSession::PageTarget(int Index) const {
+  const TStringGridLng* page = PageGrid(Index);
+  return page && page->Language() ? targetOf(*page->Language()) : nullptr;
 }
 
 QString TImportSession::PageCaption(int Index) const {

@@ -18,6 +18,7 @@ enum TImportSkip : std::uint8_t {
   isNone,              // a page was added
   isError,             // the file could not be read (or compared); Message names the file and the reason
   isNoTarget,          // no target has the file's name as its unit identifier
+  isTargetReadOnly,    // the target was read only in part: it must never be saved, so it takes nothing
   isSourceNoLanguage,  // the file lacks the language to import
   isTargetNoLanguage,  // the target lacks the language to import
   isNothingToImport    // every caption equals the target's (text and counter)
@@ -74,6 +75,8 @@ public:
   int PageCount() const { return int(FPages.size()); }
   // The review grid of page Index (-1: the active page); nullptr outside the pages.
   TStringGridLng* PageGrid(int Index) const;
+  // The open file that accepting page Index writes into; nullptr when it is gone.
+  TStringGridLng* PageTarget(int Index) const;
   // The imported file's unit identifier.
   QString PageCaption(int Index) const;
   // The file the page was built from, as given.

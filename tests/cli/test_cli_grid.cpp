@@ -87,6 +87,46 @@ TEST_F(CliGridTest, ImportBringsBackOneLanguage) {
   EXPECT_EQ(read(QStringLiteral("main.lng")), demoMain.readAll()) << "an unchanged target is not written";
 }
 
+TEST_F(CliGridTest, ImportNeverWritesATargetReadInPart) {
+  // Reading stops at the second ENU of A.B: A.C is never read, and saving the
+  // file would lose it.
+  const auto lngFile = [](const char* AItems) {
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<Korvex_XML>\r\n"
+                      "<DocumentProperties>\r\n<Title>Korvex Language File</Title>\r\n<Version>02.00</Version>\r\n"
+                      "</DocumentProperties>\r\n<Content>\r\n<LanguageUnits>\r\n<LanguageUnit>\r\n"
+                      "<UnitID>dup</UnitID>\r\n<LanguageItems>\r\n") +
+           AItems + "</LanguageItems>\r\n</LanguageUnit>\r\n</LanguageUnits>\r\n</Content>\r\n</Korvex_XML>\r\n";
+  };
+  const QByteArray dup = lngFile(
+      "<Item Name=\"A.A\"><Values><Val Lng=\"ENU\" Cap=\"One\"/><Val Lng=\"DEU\" Cap=\"Eins\"/></Values></Item>\r\n"
+      "<Item Name=\"A.B\"><Values><Val Lng=\"ENU\" Cap=\"1\"/><Val Lng=\"ENU\" Cap=\"2\"/></Values></Item>\r\n"
+      "<Item Name=\"A.C\"><Values><Val Lng=\"ENU\" Cap=\"3\"/></Values></Item>\r\n");
+  write(QStringLiteral("dup.lng"), dup);
+  QDir(Dir.path()).mkdir(QStringLiteral("returned"));
+  write(QStringLiteral("returned/dup.lng"),
+        lngFile("<Item Name=\"A.A\"><Values><Val Lng=\"ENU\" Cap=\"One\"/><Val Lng=\"DEU\" Cnt=\"1\" "
+                "Cap=\"Eins!\"/></Values></Item>\r\n"));
+  // The other target of the same run still takes its import.
+  QByteArray tools = read(QStringLiteral("tools.lng"));
+  const QByteArray cap = "Lng=\"DEU\" Cnt=\"1\" Cap=\"";
+  ASSERT_GT(tools.indexOf(cap), 0);
+  tools.insert(int(tools.indexOf(cap) + cap.size()), "NEU ");
+  write(QStringLiteral("returned/tools.lng"), tools);
+
+  const TRun r = lng({QStringLiteral("import"), QStringLiteral("--language"), QStringLiteral("DEU"),
+                      QStringLiteral("dup.lng"), QStringLiteral("tools.lng"), QStringLiteral("--from"),
+                      QStringLiteral("returned/dup.lng"), QStringLiteral("returned/tools.lng")});
+  EXPECT_EQ(r.Status, 2) << r.Err.toStdString();
+  EXPECT_EQ(read(QStringLiteral("dup.lng")), dup) << "the file read in part is left as it was";
+  EXPECT_TRUE(r.Err.contains(QStringLiteral("dup.lng: not saved: the file was not read completely")))
+      << r.Err.toStdString();
+  EXPECT_TRUE(r.Err.contains(QStringLiteral("returned/dup.lng: the target file \"dup.lng\" was not read completely")))
+      << "the source names the target it was refused by: " << r.Err.toStdString();
+  EXPECT_TRUE(r.Out.contains(QStringLiteral("dup.lng: 0 captions imported\n"))) << r.Out.toStdString();
+  EXPECT_TRUE(r.Out.contains(QStringLiteral("tools.lng: 1 captions imported\n"))) << r.Out.toStdString();
+  EXPECT_TRUE(read(QStringLiteral("tools.lng")).contains("Cap=\"NEU "));
+}
+
 TEST_F(CliGridTest, ExportXlsxWritesOneSheetPerFile) {
   const TRun r = lng({QStringLiteral("export-xlsx"), QStringLiteral("-o"), QStringLiteral("out.xlsx"),
                       QStringLiteral("demo.tradux")});

@@ -308,6 +308,10 @@ TEST_F(ImportTest, TwoFilesForTwoTargetsGiveTwoPagesAcceptedOneByOne) {
   EXPECT_FALSE(session.PageGrid(0)->EvaluateRef);
   EXPECT_FALSE(session.PageGrid(1)->EvaluateRef);
 
+  EXPECT_EQ(session.PageTarget(0), forms);
+  EXPECT_EQ(session.PageTarget(-1), forms);
+  EXPECT_EQ(session.PageTarget(1), dialogs);
+  EXPECT_EQ(session.PageTarget(2), nullptr);
   session.SetActivePage(1);
   EXPECT_EQ(session.AcceptPage(), 1);
   ASSERT_EQ(session.PageCount(), 1);
@@ -327,6 +331,14 @@ TEST_F(ImportTest, TwoFilesForTwoTargetsGiveTwoPagesAcceptedOneByOne) {
 
 TEST_F(ImportTest, FilesThatGiveNoPageAreReportedWithTheirReason) {
   open(QStringLiteral("forms"), formsItems());
+  // Reading stops at the second DEU of Open: Save is never read, so this open
+  // file must never be saved and takes no import.
+  TStringGridLng* partial =
+      open(QStringLiteral("partial"),
+           {item(QStringLiteral("Form1.Open.Caption"),
+                 {{ENU, 2, QStringLiteral("Open")}, {DEU, 2, QStringLiteral("Auf")}, {DEU, 2, QStringLiteral("Zu")}}),
+            item(QStringLiteral("Form1.Save.Caption"), {{ENU, 2, QStringLiteral("Save")}})});
+  ASSERT_FALSE(partial->Language()->LoadError().isEmpty());
   const QStringList one = {
       item(QStringLiteral("Form1.Open.Caption"), {{ENU, 2, QStringLiteral("Open")}, {DEU, 5, QStringLiteral("Auf")}})};
   const QStringList noDeu = {item(QStringLiteral("Form1.Open.Caption"),
@@ -339,13 +351,18 @@ TEST_F(ImportTest, FilesThatGiveNoPageAreReportedWithTheirReason) {
     QString file;
     QString lang;
     TImportSkip reason;
+    QString says;  // part of the reason
   } cases[] = {
-      {"no target", returned(QStringLiteral("menus.lng"), one), DEU, isNoTarget},
-      {"the file lacks the language", returned(QStringLiteral("a/forms.lng"), noDeu), DEU, isSourceNoLanguage},
+      {"no target", returned(QStringLiteral("menus.lng"), one), DEU, isNoTarget, QStringLiteral("\"menus\"")},
+      {"the file lacks the language", returned(QStringLiteral("a/forms.lng"), noDeu), DEU, isSourceNoLanguage,
+       QStringLiteral("no language DEU")},
       {"the target lacks the language", returned(QStringLiteral("b/forms.lng"), itaOnly), QStringLiteral("ITA"),
-       isTargetNoLanguage},
-      {"missing file", Dir.filePath(QStringLiteral("returned/c/forms.lng")), DEU, isError},
-      {"not a language file", write(QStringLiteral("returned/d/forms.lng"), "<Other/>"), DEU, isError},
+       isTargetNoLanguage, Dir.filePath(QStringLiteral("forms.lng"))},
+      {"missing file", Dir.filePath(QStringLiteral("returned/c/forms.lng")), DEU, isError,
+       QStringLiteral("file not found")},
+      {"not a language file", write(QStringLiteral("returned/d/forms.lng"), "<Other/>"), DEU, isError, QString()},
+      {"the target was read only in part", returned(QStringLiteral("partial.lng"), one, QStringLiteral("partial")),
+       DEU, isTargetReadOnly, Dir.filePath(QStringLiteral("partial.lng")) + QStringLiteral("\" was not read completely")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -359,8 +376,15 @@ TEST_F(ImportTest, FilesThatGiveNoPageAreReportedWithTheirReason) {
     EXPECT_TRUE(message.startsWith(c.file + QStringLiteral(": "))) << message.toStdString();
     EXPECT_GT(message.size(), c.file.size() + 2) << "a reason follows the file name";
     EXPECT_FALSE(message.contains(QLatin1Char('\n')));
+    EXPECT_TRUE(message.contains(c.says)) << message.toStdString();
   }
   EXPECT_TRUE(Prompt.Messages.isEmpty()) << "reported to the caller, not shown";
+  EXPECT_FALSE(partial->Modified());
+  EXPECT_EQ(ImportLanguageFiles(grids(), {returned(QStringLiteral("e/partial.lng"), one, QStringLiteral("partial"))}, DEU)
+                .Imported,
+            std::vector<int>({0, 0}))
+      << "nor does the command-line import write into it";
+  EXPECT_FALSE(partial->Modified());
 }
 
 TEST_F(ImportTest, TheCodeIsMatchedAsEachFileSpellsIt) {

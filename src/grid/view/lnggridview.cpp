@@ -21,7 +21,12 @@ constexpr int kCellMargins = 5;    // 2 pixels above and below the text, 1 for t
 
 }  // namespace
 
-TLngGridView::TLngGridView(QWidget* AParent) : QTableView(AParent), FGrid(std::make_unique<TStringGridLng>()) {
+TLngGridView::TLngGridView(QWidget* AParent) : TLngGridView(std::make_unique<TStringGridLng>(), nullptr, AParent) {}
+
+TLngGridView::TLngGridView(TStringGridLng& AGrid, QWidget* AParent) : TLngGridView(nullptr, &AGrid, AParent) {}
+
+TLngGridView::TLngGridView(std::unique_ptr<TStringGridLng> AOwnGrid, TStringGridLng* AGrid, QWidget* AParent)
+    : QTableView(AParent), FOwnGrid(std::move(AOwnGrid)), FGrid(AGrid ? AGrid : FOwnGrid.get()) {
   FModel = new TLngGridModel(*FGrid, this);
   FDelegate = new TLngGridDelegate(this);
   setHorizontalHeader(new TLngGridHeader(this));

@@ -39,6 +39,8 @@ class TLngGridView : public QTableView {
   Q_OBJECT
 public:
   explicit TLngGridView(QWidget* AParent = nullptr);
+  // A view of AGrid, which stays the caller's and must outlive the view.
+  explicit TLngGridView(TStringGridLng& AGrid, QWidget* AParent = nullptr);
   ~TLngGridView() override;
 
   // The grid shown; its settings (AllowFirstLanguageEdit, colours, …) may be
@@ -174,7 +176,10 @@ private:
   void followGrid(int AOldCol, int AOldRow);
   void selectionToGrid();
 
-  std::unique_ptr<TStringGridLng> FGrid;
+  TLngGridView(std::unique_ptr<TStringGridLng> AOwnGrid, TStringGridLng* AGrid, QWidget* AParent);
+
+  std::unique_ptr<TStringGridLng> FOwnGrid;  // null when the grid is the caller's
+  TStringGridLng* FGrid;
   TLngGridModel* FModel;
   TLngGridDelegate* FDelegate;
   QPointer<TMLInplaceEdit> FEditor;

@@ -161,10 +161,9 @@ void TMainForm::ActEditDelLanguageExecute() {
       MessageDialog(refusal, mtError, btn(mbOK));
       return mrNo;
     }
-    const TModalResult answer =
-        MessageDialog(QStringLiteral("Are you sure you want to delete language %1 out of file %2?")
-                          .arg(display, ATab->FileName()),
-                      mtConfirmation, mbYesNoCancel, mbNo);
+    const TModalResult answer = MessageDialog(
+        QStringLiteral("Are you sure you want to delete language %1 out of file %2?").arg(display, ATab->FileName()),
+        mtConfirmation, mbYesNoCancel, mbNo);
     if (answer == mrYes) {
       ATab->GridView()->DeleteLanguage(code);
       deleted = true;
@@ -211,8 +210,7 @@ void TMainForm::ActCtxGrdEditItemExecute() {
   const TLangItem* item = view ? view->Grid().RowItem(view->Grid().Row()) : nullptr;
   if (!item) return;
   QString name = item->Name();
-  if (InputTextDialog(QStringLiteral("Change"), QStringLiteral("Enter value:"), name, 0))
-    view->ChangeCurrentItem(name);
+  if (InputTextDialog(QStringLiteral("Change"), QStringLiteral("Enter value:"), name, 0)) view->ChangeCurrentItem(name);
 }
 
 void TMainForm::ActCtxGrdInsItemExecute() {

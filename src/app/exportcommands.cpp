@@ -49,7 +49,7 @@ void TMainForm::ActFileExportExcelExecute() {
   }
   const QFileInfo source(active->FileName());
   const QString suggested = source.dir().filePath(FWantAll == 0 ? source.completeBaseName() + QStringLiteral(".xlsx")
-                                                                 : QStringLiteral("LanguageFiles.xlsx"));
+                                                                : QStringLiteral("LanguageFiles.xlsx"));
   const QString target = SaveFileDialog(QStringLiteral("Export to MS-Excel"), suggested,
                                         QStringLiteral("Excel workbook|*.xlsx"), QStringLiteral("xlsx"));
   if (target.isEmpty()) return;

@@ -125,8 +125,8 @@ private:
     file.write("#!/bin/sh\nprintf '%s %s\\n' " + AName.toUtf8() + " \"$*\" >> '" + QFile::encodeName(logPath()) +
                "'\n" + ABody);
     file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                        QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                        QFile::ReadOther | QFile::ExeOther);
   }
   QByteArray FOldPath;
 };

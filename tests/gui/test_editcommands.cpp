@@ -35,21 +35,21 @@ TEST_F(EditCommandsTest, CommandsFollowModeFileAndFocus) {
   };
   using A = TMainActions;
   const TRuleRow rows[] = {
-      {&A::ActFileSave, "dEddd"},           {&A::ActFileOpen, "EEEhh"},
-      {&A::ActFileSaveAs, "hEdhh"},         {&A::ActFileClose, "hEEhh"},
-      {&A::ActFileCloseAll, "hEEhh"},       {&A::ActEditReload, "dEEEE"},
-      {&A::ActFileExportExcel, "dEEEE"},    {&A::ActEditVerifyRef, "dEdEE"},
-      {&A::ActFileExportPas, "dEEhh"},      {&A::ActEditAddMissingLang, "dEEhh"},
-      {&A::ActEditSelCopy, "dEEhh"},        {&A::ActEditSelIns, "dddhh"},
-      {&A::ActCtxGrdEditItem, "hEdhh"},     {&A::ActCtxGrdInsItem, "hEdhh"},
-      {&A::ActCtxGrdInsComment, "hEdhh"},   {&A::ActCtxGrdDelItem, "hEdhh"},
-      {&A::ActCtxTitle, "hEdhh"},           {&A::ActCtxMoveUp, "hEdhh"},
-      {&A::ActCtxMoveDown, "hEdhh"},        {&A::ActCtxConfirmItem, "dEdEE"},
-      {&A::ActCtxRevokeItem, "dEdEE"},      {&A::ActCtxGrdCopy, "dEEEE"},
-      {&A::ActCtxGrdPaste, "dEdEE"},        {&A::ActCtxGrdCut, "dEdEE"},
-      {&A::ActCtxRefTagPrevRef, "dEdEE"},   {&A::ActCtxRefTagPrevShRef, "dEdEE"},
-      {&A::ActEditDelLanguage, "EEEEE"},    {&A::ActEditFindNextConfirm, "EEEEE"},
-      {&A::ActCtxGrdSizeAll, "EEEEE"},      {&A::ActEditVerify, "EEEEE"},
+      {&A::ActFileSave, "dEddd"},         {&A::ActFileOpen, "EEEhh"},
+      {&A::ActFileSaveAs, "hEdhh"},       {&A::ActFileClose, "hEEhh"},
+      {&A::ActFileCloseAll, "hEEhh"},     {&A::ActEditReload, "dEEEE"},
+      {&A::ActFileExportExcel, "dEEEE"},  {&A::ActEditVerifyRef, "dEdEE"},
+      {&A::ActFileExportPas, "dEEhh"},    {&A::ActEditAddMissingLang, "dEEhh"},
+      {&A::ActEditSelCopy, "dEEhh"},      {&A::ActEditSelIns, "dddhh"},
+      {&A::ActCtxGrdEditItem, "hEdhh"},   {&A::ActCtxGrdInsItem, "hEdhh"},
+      {&A::ActCtxGrdInsComment, "hEdhh"}, {&A::ActCtxGrdDelItem, "hEdhh"},
+      {&A::ActCtxTitle, "hEdhh"},         {&A::ActCtxMoveUp, "hEdhh"},
+      {&A::ActCtxMoveDown, "hEdhh"},      {&A::ActCtxConfirmItem, "dEdEE"},
+      {&A::ActCtxRevokeItem, "dEdEE"},    {&A::ActCtxGrdCopy, "dEEEE"},
+      {&A::ActCtxGrdPaste, "dEdEE"},      {&A::ActCtxGrdCut, "dEdEE"},
+      {&A::ActCtxRefTagPrevRef, "dEdEE"}, {&A::ActCtxRefTagPrevShRef, "dEdEE"},
+      {&A::ActEditDelLanguage, "EEEEE"},  {&A::ActEditFindNextConfirm, "EEEEE"},
+      {&A::ActCtxGrdSizeAll, "EEEEE"},    {&A::ActEditVerify, "EEEEE"},
   };
   for (std::size_t s = 0; s < std::size(states); ++s) {
     const auto& state = states[s];
@@ -111,14 +111,26 @@ TEST_F(EditCommandsTest, LanguageSelectionTakesEveryValidLanguageAndWholeCodes) 
     std::optional<QList<bool>> Answer;
     QString Result;  // the stored setting afterwards
   } cases[] = {
-      {"ENU,DEU pre-checks DEU only", {"ENU", "DEU", "FRA"}, "ENU,DEU", {true, false}, QList<bool>{true, false},
+      {"ENU,DEU pre-checks DEU only",
+       {"ENU", "DEU", "FRA"},
+       "ENU,DEU",
+       {true, false},
+       QList<bool>{true, false},
        "ENU,DEU"},
-      {"a code inside another is not shown", {"ENU", "EN", "NU", "DEU"}, "ENU,DEU", {false, false, true},
-       QList<bool>{true, false, true}, "ENU,EN,DEU"},
-      {"codes in any letter case", {"ENU", "DEU", "FRA"}, "enu, fra", {false, true}, QList<bool>{false, true},
+      {"a code inside another is not shown",
+       {"ENU", "EN", "NU", "DEU"},
+       "ENU,DEU",
+       {false, false, true},
+       QList<bool>{true, false, true},
+       "ENU,EN,DEU"},
+      {"codes in any letter case",
+       {"ENU", "DEU", "FRA"},
+       "enu, fra",
+       {false, true},
+       QList<bool>{false, true},
        "ENU,FRA"},
-      {"forty languages beside the main one", QStringList{"ENU"} + forty, "ENU," + forty.join(','), allForty,
-       allForty, "ENU," + forty.join(',')},
+      {"forty languages beside the main one", QStringList{"ENU"} + forty, "ENU," + forty.join(','), allForty, allForty,
+       "ENU," + forty.join(',')},
       {"Cancel keeps the setting", {"ENU", "DEU", "FRA"}, "ENU,FRA", {false, true}, std::nullopt, "ENU,FRA"},
   };
   TMainForm form;
@@ -161,8 +173,12 @@ TEST_F(EditCommandsTest, DeleteLanguageAsksForEveryFileThatHasIt) {
        {"main", "main", "dialogs", "messages", "tools"},
        {"main", "messages"},
        3},
-      {"Yes everywhere", chNld, {mrYes, mrYes, mrYes, mrYes}, {"main", "dialogs", "messages", "tools"},
-       {"main", "dialogs", "messages", "tools"}, 3},
+      {"Yes everywhere",
+       chNld,
+       {mrYes, mrYes, mrYes, mrYes},
+       {"main", "dialogs", "messages", "tools"},
+       {"main", "dialogs", "messages", "tools"},
+       3},
   };
   const QStringList files = {"main", "dialogs", "messages", "tools"};
   for (const auto& c : cases) {
@@ -176,7 +192,8 @@ TEST_F(EditCommandsTest, DeleteLanguageAsksForEveryFileThatHasIt) {
     const QStringList display = main->GetLanguagesDisplayArray(true);  // before the command changes it
     prompt().Asked.clear();
     prompt().Messages.clear();
-    prompt().RadioAnswers.push_back(c.Choice == chCancel ? std::nullopt : std::optional<int>(c.Choice == chMain ? 0 : nld));
+    prompt().RadioAnswers.push_back(c.Choice == chCancel ? std::nullopt
+                                                         : std::optional<int>(c.Choice == chMain ? 0 : nld));
     prompt().Answers = c.Answers;
     form()->Actions().ActEditDelLanguage->trigger();
 

@@ -2,12 +2,13 @@
 // writes for the same files and languages, the Pascal units are the ones
 // korvex-lng writes, and what was written is handed to the desktop's
 // program (a stand-in xdg-open that records its arguments).
+#include <unistd.h>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <optional>
-#include <unistd.h>
 
 #include "editcmdtest.h"
 
@@ -30,7 +31,9 @@ std::map<QString, QByteArray> workbookParts(const QString& AFile) {
   for (const QString& name : names) {
     QByteArray data = unzip({QStringLiteral("-p"), AFile, name});
     if (name == QLatin1String("docProps/core.xml"))
-      data = QString::fromUtf8(data).remove(QRegularExpression(QStringLiteral("<dcterms:(created|modified)[^<]*</dcterms:\\w+>"))).toUtf8();
+      data = QString::fromUtf8(data)
+                 .remove(QRegularExpression(QStringLiteral("<dcterms:(created|modified)[^<]*</dcterms:\\w+>")))
+                 .toUtf8();
     parts[name] = data;
   }
   return parts;
@@ -45,8 +48,8 @@ TEST_F(ExportCommandsTest, WorkbookIsTheOneTheCommandLineWritesAndOpens) {
     const char* Name;
     int Preselected;
     std::optional<int> Scope;
-    QString Target;      // answer of the save dialog, "" for Cancel
-    QStringList Files;   // the files the command line exports for comparison
+    QString Target;     // answer of the save dialog, "" for Cancel
+    QStringList Files;  // the files the command line exports for comparison
   } cases[] = {
       {"current file", 0, 0, out.filePath("main.xlsx"), {"main.lng"}},
       {"all files", 0, 1, out.filePath("all.xlsx"), all},
@@ -76,14 +79,15 @@ TEST_F(ExportCommandsTest, WorkbookIsTheOneTheCommandLineWritesAndOpens) {
 
     // The editor keeps the caption states as loading leaves them; by default the
     // command line checks every caption's placeholders first, --as-loaded does not.
-    QStringList args = {QStringLiteral("export-xlsx"), QStringLiteral("-o"), out.filePath("cli.xlsx"),
+    QStringList args = {QStringLiteral("export-xlsx"), QStringLiteral("-o"),          out.filePath("cli.xlsx"),
                         QStringLiteral("--languages"), QStringLiteral("ENU,DEU,FRA"), QStringLiteral("--as-loaded")};
     for (const QString& file : c.Files) args.append(path(file));
     ASSERT_EQ(runCli(args), 0);
     const auto gui = workbookParts(c.Target), cli = workbookParts(out.filePath("cli.xlsx"));
     EXPECT_GE(gui.size(), 5u);
     EXPECT_TRUE(gui == cli);
-    for (const auto& [name, data] : cli) EXPECT_EQ(gui.count(name) ? gui.at(name) : QByteArray(), data) << name.toStdString();
+    for (const auto& [name, data] : cli)
+      EXPECT_EQ(gui.count(name) ? gui.at(name) : QByteArray(), data) << name.toStdString();
   }
 }
 
@@ -151,7 +155,8 @@ TEST_F(ExportCommandsTest, PascalUnitsAreWrittenBesideTheFilesAndOpened) {
   form()->Actions().ActFileExportPas->trigger();
   EXPECT_TRUE(prompt().Asked.empty());
   EXPECT_EQ(form()->WantAll(), 0);
-  EXPECT_TRUE(QTest::qWaitFor([&]() { return desktopCalls().count(QStringLiteral("xdg-open ") + units[0]) == 2; }, 10000));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&]() { return desktopCalls().count(QStringLiteral("xdg-open ") + units[0]) == 2; }, 10000));
   same(QStringLiteral("dialogs.lng"), units[0]);
 }
 

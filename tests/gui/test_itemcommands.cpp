@@ -36,7 +36,8 @@ TEST_F(ItemCommandsTest, ItemCommandsChangeTheFileAsAnswered) {
       {"rename to a taken name", 4, &A::ActCtxGrdEditItem, QStringLiteral("MainForm.Title"), mrOk, "ID not unique!",
        nullptr},
       {"new field", 4, &A::ActCtxGrdInsItem, QStringLiteral("MainForm.MnuRecent.Caption"), mrOk,
-       "New field|Enter field name:||60", [](QStringList& n) { n.insert(4, QStringLiteral("MainForm.MnuRecent.Caption")); }},
+       "New field|Enter field name:||60",
+       [](QStringList& n) { n.insert(4, QStringLiteral("MainForm.MnuRecent.Caption")); }},
       {"new field cancelled", 4, &A::ActCtxGrdInsItem, std::nullopt, mrOk, "New field|Enter field name:||60", nullptr},
       {"new comment", 1, &A::ActCtxGrdInsComment, QStringLiteral("Window"), mrOk, "Insert|Enter comment:||60",
        [](QStringList& n) { n.insert(1, QStringLiteral("Window")); }},
@@ -85,7 +86,10 @@ TEST_F(ItemCommandsTest, TitleIsEditedByCommandOrDoubleClickInMasterModeOnly) {
     bool Asked;
     QString Title;  // saved afterwards
   } cases[] = {
-      {"master", {QStringLiteral("-m:m")}, QStringLiteral("Main window of the demo"), true,
+      {"master",
+       {QStringLiteral("-m:m")},
+       QStringLiteral("Main window of the demo"),
+       true,
        QStringLiteral("Main window of the demo")},
       {"master, Cancel", {QStringLiteral("-m:m")}, std::nullopt, true, QStringLiteral("Main window")},
       {"not master", {}, QStringLiteral("Never asked"), false, QStringLiteral("Main window")},
@@ -114,14 +118,15 @@ TEST_F(ItemCommandsTest, TitleIsEditedByCommandOrDoubleClickInMasterModeOnly) {
 
 TEST_F(ItemCommandsTest, ReferenceTagsReferToTheItemAboveBelowTheFirstItemRow) {
   auto item = [](const char* AName, const char* AEnglish) {
-    return QStringLiteral("<Item Name=\"%1\"><Values><Val Lng=\"ENU\" Cap=\"%2\"/><Val Lng=\"DEU\" Cap=\"x\"/>"
-                          "</Values></Item>")
+    return QStringLiteral(
+               "<Item Name=\"%1\"><Values><Val Lng=\"ENU\" Cap=\"%2\"/><Val Lng=\"DEU\" Cap=\"x\"/>"
+               "</Values></Item>")
         .arg(QLatin1String(AName), QLatin1String(AEnglish));
   };
-  write(QStringLiteral("refs.lng"), LngText({item("A.One", "One"), item("A.Two", "Two"),
-                                             QStringLiteral("<Item Name=\"Section\"/>"), item("A.Three", "Three"),
-                                             item("A.Four", "Four"), item("A.Five", "Five")},
-                                            QStringLiteral("refs")));
+  write(QStringLiteral("refs.lng"),
+        LngText({item("A.One", "One"), item("A.Two", "Two"), QStringLiteral("<Item Name=\"Section\"/>"),
+                 item("A.Three", "Three"), item("A.Four", "Four"), item("A.Five", "Five")},
+                QStringLiteral("refs")));
   writeProject({QStringLiteral("refs.lng")});
   ASSERT_TRUE(start());
   TLngGridView* view = form()->GetGrid();
@@ -130,10 +135,10 @@ TEST_F(ItemCommandsTest, ReferenceTagsReferToTheItemAboveBelowTheFirstItemRow) {
     bool ShRef;
     QString German;  // saved afterwards
   } cases[] = {
-      {2, false, "x"},                        // the row above is the first item row
-      {4, false, "x"},                        // the row above is a comment
-      {5, false, "!$!Ref!A.Three"},           //
-      {6, true, "!$!ShRef!A.Four"},           //
+      {2, false, "x"},               // the row above is the first item row
+      {4, false, "x"},               // the row above is a comment
+      {5, false, "!$!Ref!A.Three"},  //
+      {6, true, "!$!ShRef!A.Four"},  //
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Row);
@@ -204,6 +209,56 @@ TEST_F(ItemCommandsTest, EvaluatingReferenceTagsReachesEveryGridAndNewTabs) {
   ASSERT_EQ(master.PageCount(), 1);
   EXPECT_FALSE(master.GetGrid()->Grid().EvaluateRef) << "a new tab takes the command's state";
   ResetCmdLineArguments();
+}
+
+TEST_F(ItemCommandsTest, TranslatedReferencesAreCheckedInTheChosenFiles) {
+  const QByteArray refs =
+      LngText({QStringLiteral("<Item Name=\"A.Open\"><Values><Val Lng=\"ENU\" Cap=\"Open\"/>"
+                              "<Val Lng=\"DEU\" Cap=\"\u00D6ffnen\"/></Values></Item>"),
+               QStringLiteral("<Item Name=\"A.Ref\"><Values><Val Lng=\"ENU\" Cap=\"!$!Ref!A.Open\"/>"
+                              "<Val Lng=\"DEU\" Cap=\"\u00D6ffnen\"/></Values></Item>")},
+              QStringLiteral("refs"));
+  const QString tag = QStringLiteral("!$!Ref!A.Open");
+  const struct {
+    const char* Name;
+    std::optional<int> Scope;
+    std::deque<TModalResult> Answers;
+    int Questions;
+    bool FirstTagged, SecondTagged;
+  } cases[] = {
+      {"Cancel", std::nullopt, {}, 0, false, false},
+      {"current file, Yes", 0, {mrYes}, 1, true, false},
+      {"all files, Yes twice", 1, {mrYes, mrYes}, 2, true, true},
+      {"all files, No to all stops", 1, {mrNoToAll}, 1, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    renewDemo();
+    write(QStringLiteral("one.lng"), refs);
+    write(QStringLiteral("two.lng"), refs);
+    writeProject({QStringLiteral("one.lng"), QStringLiteral("two.lng")});
+    ASSERT_TRUE(start());
+    prompt().Asked.clear();
+    prompt().Messages.clear();
+    prompt().RadioAnswers.push_back(c.Scope);
+    prompt().Answers = c.Answers;
+    form()->Actions().ActEditVerifyRef->trigger();
+    ASSERT_EQ(prompt().Asked.size(), 1u);
+    EXPECT_EQ(prompt().Asked[0].Caption, QStringLiteral("Please select"));
+    EXPECT_EQ(prompt().Asked[0].Prompt, QStringLiteral("Select files to check:"));
+    EXPECT_EQ(prompt().Asked[0].Items, (QStringList{QStringLiteral("Current file"), QStringLiteral("All files")}));
+    EXPECT_EQ(prompt().Asked[0].Index, 0);
+    EXPECT_EQ(prompt().Messages.size(), c.Questions);
+    form()->ActFileSaveAllExecute();
+    EXPECT_EQ(
+        load(QStringLiteral("one.lng"))->FindItem(QStringLiteral("A.Ref"))->PeekCaption(QStringLiteral("DEU"), false) ==
+            tag,
+        c.FirstTagged);
+    EXPECT_EQ(
+        load(QStringLiteral("two.lng"))->FindItem(QStringLiteral("A.Ref"))->PeekCaption(QStringLiteral("DEU"), false) ==
+            tag,
+        c.SecondTagged);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // through the prompt and then calls one operation of the grid widget, so that
 // an edit is one step of the grid's history.
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
@@ -32,23 +33,18 @@ void guarded(const std::function<void()>& ACommand) {
   }
 }
 
-// Runs a command on a double click of the watched widget.
-class TDoubleClickFilter : public QObject {
+// Hands the events of the watched widget to AHook first; true from it eats the event.
+class TEventHook : public QObject {
 public:
-  TDoubleClickFilter(QObject* AParent, std::function<void()> ACommand)
-      : QObject(AParent), FCommand(std::move(ACommand)) {}
+  TEventHook(QObject* AParent, std::function<bool(QEvent*)> AHook) : QObject(AParent), FHook(std::move(AHook)) {}
 
 protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
-    if (AEvent->type() == QEvent::MouseButtonDblClick) {
-      FCommand();
-      return true;
-    }
-    return QObject::eventFilter(AWatched, AEvent);
+    return FHook(AEvent) || QObject::eventFilter(AWatched, AEvent);
   }
 
 private:
-  std::function<void()> FCommand;
+  std::function<bool(QEvent*)> FHook;
 };
 
 QString readOnlyText(const TTabLanguage* ATab) {
@@ -109,9 +105,22 @@ void TMainForm::scheduleActionUpdate() {
 }
 
 void TMainForm::watchTab(TTabLanguage* ATab) {
-  ATab->TitleLabel()->installEventFilter(
-      new TDoubleClickFilter(ATab, [this]() { guarded([this]() { ActCtxTitleExecute(); }); }));
+  ATab->TitleLabel()->installEventFilter(new TEventHook(ATab, [this](QEvent* AEvent) {
+    if (AEvent->type() != QEvent::MouseButtonDblClick) return false;
+    guarded([this]() { ActCtxTitleExecute(); });
+    return true;
+  }));
   TLngGridView* view = ATab->GridView();
+  // The menu key opens the grid's menu over the current cell. Qt places such a
+  // menu at the current cell in viewport coordinates but reports it in the
+  // view's own, a header's height off, which would miss the selection.
+  view->installEventFilter(new TEventHook(ATab, [this, view](QEvent* AEvent) {
+    if (AEvent->type() != QEvent::ContextMenu ||
+        static_cast<QContextMenuEvent*>(AEvent)->reason() != QContextMenuEvent::Keyboard)
+      return false;
+    PopCtxGridPopup(view, view->visualRect(view->currentIndex()).center());
+    return true;
+  }));
   connect(view, &TLngGridView::currentCellChanging, this, &TMainForm::scheduleActionUpdate);
   connect(view, &TLngGridView::modifiedChanged, this, &TMainForm::scheduleActionUpdate);
   connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TMainForm::scheduleActionUpdate);

@@ -3,7 +3,9 @@
 // completing languages across the files, the item commands, reference tags
 // and the items clipboard between files, each read back from the saved files.
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <optional>
 
 #include "editcmdtest.h"
@@ -259,6 +261,23 @@ TEST_F(EditCommandsTest, LanguagesGoOnlyIntoFilesThatCanTakeThem) {
   EXPECT_LT(load(QStringLiteral("main.lng"))->LanguageToIndex(QStringLiteral("DEU")), 0);
   EXPECT_LT(load(QStringLiteral("small.lng"))->LanguageToIndex(QStringLiteral("DEU")), 0);
   EXPECT_EQ(readFile(path(QStringLiteral("dup.lng"))), readInPartFile());
+}
+
+TEST_F(EditCommandsTest, MenuKeyOpensTheGridMenuOverTheCurrentCell) {
+  ASSERT_TRUE(start({QStringLiteral("-m:m")}));
+  TLngGridView* view = form()->GetGrid();
+  QMenu* menu = form()->Actions().PopCtxGrid;
+  for (const int row : {2, 5, 12}) {
+    SCOPED_TRACE(row);
+    view->SetCurrentCell(2, row);
+    focusGrid();
+    // The event as the window sends it for the menu key: at the focus widget's cursor rectangle.
+    const QPoint at = view->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, view->mapToGlobal(at));
+    QApplication::sendEvent(view, &event);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+  }
 }
 
 }  // namespace

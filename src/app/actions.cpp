@@ -251,7 +251,7 @@ void UpdateActionStates(TMainActions& A, const TActionState& S) {
       {A.ActFileSave, G && S.TabModified && W, true},
       {A.ActEditReload, G, true},
       {A.ActFileExportExcel, G, S.SpreadsheetRegistered},
-      {A.ActEditVerifyRef, G, true},
+      {A.ActEditVerifyRef, G && W, true},
       {A.ActFileOpen, S.MasterMode, S.MasterMode},
       {A.ActFileSaveAs, M && W, M},
       {A.ActFileClose, M, M},

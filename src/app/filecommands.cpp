@@ -66,6 +66,7 @@ void TMainForm::fillGridState(TActionState& S) const {
   S.CanCut = view->CanCutToClipboard();
   S.RowAboveIsOneLine = grid.Row() - 1 <= 1 || grid.IsOneLine(grid.Row() - 1);
   S.SelectionBeyondCol1 = grid.Selection().Right > 1;
+  S.ClipboardHasItems = FLngClipbrd && FLngClipbrd->Lng().ItemCount() > 0;
 }
 
 void TMainForm::VerifyGrids(bool AShowResult, TStringGridLng* AGrid) {

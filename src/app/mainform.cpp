@@ -146,6 +146,7 @@ void TMainForm::connectActions() {
   connectFileCommands();
   connectLanguageCommands();
   connectImportCommands();
+  connectEditCommands();
   // The enabling rules depend on focus and selection: re-run them whenever the
   // application is idle after such a change, as an action list's update does.
   connect(qApp, &QApplication::focusChanged, this, [this]() { UpdateActionStates(); });

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "app/actions.h"
 #include "app/structuretree.h"
@@ -96,6 +97,26 @@ public:
   void ActEditLocalesExecute();
   void ActEditValidLangExecute();
 
+  // ---- editing commands (editcommands.cpp, exportcommands.cpp)
+  void ActEditDelLanguageExecute();
+  void ActEditAddMissingLangExecute();
+  void ActCtxGrdEditItemExecute();
+  void ActCtxGrdInsItemExecute();
+  void ActCtxGrdInsCommentExecute();
+  void ActCtxGrdDelItemExecute();
+  void ActCtxTitleExecute();
+  // Both reference-tag commands: a ShRef tag with AShRef, else a Ref tag.
+  void ActCtxRefTagPrevRefExecute(bool AShRef);
+  void ActEditSelCopyExecute();
+  void ActEditSelInsExecute();
+  void ActEditVerifyRefExecute();
+  void ActFileExportExcelExecute();
+  void ActFileExportPasExecute();
+  // The program-wide items clipboard of "Copy selected item(s)".
+  TGrdLngSelection& LngClipbrd() const { return *FLngClipbrd; }
+  // The last file-scope answer of both exports: 0 the current file, 1 all files.
+  int WantAll() const { return FWantAll; }
+
   // ---- pages and files
   // Page index of the open file with AFileName's short name, or -1.
   int IndexOfFile(const QString& AFileName) const;
@@ -148,6 +169,13 @@ private:
   void connectFileCommands();
   void connectLanguageCommands();
   void connectImportCommands();
+  void connectEditCommands();
+  // A new tab's title label and grid report to the main window.
+  void watchTab(TTabLanguage* ATab);
+  // Enabling follows the grid's moves: one update once the events are done.
+  void scheduleActionUpdate();
+  // The file-scope question of both exports; false on Cancel.
+  bool askFileScope(const QString& ACaption, const QString& APrompt);
   bool loadOneProjectFile(const QString& APath);
   void restoreShownLanguages(TLngGridView* AGrid, const QString& AList);
   void connectActions();
@@ -199,4 +227,6 @@ private:
   TStructureTree FTree;
   QHash<const TTreeNode*, QTreeWidgetItem*> FTreeItems;
   TFavorites FFavorites;
+  std::unique_ptr<TGrdLngSelection> FLngClipbrd;
+  QTimer* FTmrActions = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -114,6 +115,7 @@ TTabLanguage* TMainForm::OpenLanguageTab(const QString& AFileName) {
   tab->GridView()->SetEvaluateRef(FActions.ActCtxRefTagEvaluate->isChecked());
   tab->GridView()->Grid().AllowFirstLanguageEdit = FInternalMode;
   tab->GridView()->setContextMenuPolicy(Qt::CustomContextMenu);
+  watchTab(tab);
   connect(tab->GridView(), &QWidget::customContextMenuRequested, this,
           [this, view = tab->GridView()](const QPoint& APos) { PopCtxGridPopup(view, APos); });
   if (!tab->LoadFromFile(AFileName)) {
@@ -148,8 +150,15 @@ bool TMainForm::SelectShownLanguages(QString& AList) {
   const QStringList valid = LanguagesManager().ValidLanguages();
   const QStringList display = LanguagesManager().GetLanguagesDisplayArray(true);
   if (valid.isEmpty() || display.isEmpty()) return false;
+  // A code counts as shown when it is one of the list's codes: a code that is
+  // only part of another ("EN" in "ENU") is not. Any number of languages.
+  const QStringList shown = AList.split(QLatin1Char(','), Qt::SkipEmptyParts);
   QList<bool> checked;
-  for (int i = 1; i < valid.size() && i <= 31; ++i) checked.append(AList.contains(valid.at(i)));
+  for (int i = 1; i < valid.size(); ++i) {
+    checked.append(std::any_of(shown.begin(), shown.end(), [&](const QString& ACode) {
+      return ACode.trimmed().compare(valid.at(i), Qt::CaseInsensitive) == 0;
+    }));
+  }
   const QStringList others = display.mid(1, checked.size());
   if (!SelectCheckDialog(
           QStringLiteral("Language selection"),

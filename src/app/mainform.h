@@ -11,6 +11,7 @@
 
 #include "app/actions.h"
 #include "app/structuretree.h"
+#include "grid/gridsearch.h"
 #include "support/projectchoice.h"
 
 class QLabel;
@@ -89,6 +90,14 @@ public:
   // The grid's context menu, over the cells of its selection only.
   void PopCtxGridPopup(TLngGridView* AGrid, const QPoint& APos);
 
+  // ---- search (app/search.cpp)
+  void ActEditFindExecute();
+  void ActEditFindNextExecute();
+  // One search step with the search settings: from their start (AFirst) or
+  // below the current cell; a hit becomes the current cell of its tab.
+  void SearchGrids(bool AFirst);
+  const TSearchSet& SearchSettings() const { return FSearch; }
+
   // ---- pages and files
   // Page index of the open file with AFileName's short name, or -1.
   int IndexOfFile(const QString& AFileName) const;
@@ -139,6 +148,7 @@ private:
   void createStatusBar();
   void createMessagesPanel();
   void connectFileCommands();
+  void connectSearchCommands();
   bool loadOneProjectFile(const QString& APath);
   void restoreShownLanguages(TLngGridView* AGrid, const QString& AList);
   void connectActions();
@@ -189,4 +199,5 @@ private:
   TStructureTree FTree;
   QHash<const TTreeNode*, QTreeWidgetItem*> FTreeItems;
   TFavorites FFavorites;
+  TSearchSet FSearch;
 };

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
   RegisterLoadSaveBenchmarks(corpora);
   RegisterCaptionBenchmarks();
   RegisterCheckBenchmarks(corpora);
+  RegisterSearchBenchmarks(corpora);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (!flags.MemoryOnly) {

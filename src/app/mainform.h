@@ -12,6 +12,7 @@
 
 #include "app/actions.h"
 #include "app/structuretree.h"
+#include "grid/gridsearch.h"
 #include "support/projectchoice.h"
 
 class QLabel;
@@ -116,6 +117,13 @@ public:
   TGrdLngSelection& LngClipbrd() const { return *FLngClipbrd; }
   // The last file-scope answer of both exports: 0 the current file, 1 all files.
   int WantAll() const { return FWantAll; }
+  // ---- search (app/search.cpp)
+  void ActEditFindExecute();
+  void ActEditFindNextExecute();
+  // One search step with the search settings: from their start (AFirst) or
+  // below the current cell; a hit becomes the current cell of its tab.
+  void SearchGrids(bool AFirst);
+  const TSearchSet& SearchSettings() const { return FSearch; }
 
   // ---- pages and files
   // Page index of the open file with AFileName's short name, or -1.
@@ -176,6 +184,7 @@ private:
   void scheduleActionUpdate();
   // The file-scope question of both exports; false on Cancel.
   bool askFileScope(const QString& ACaption, const QString& APrompt);
+  void connectSearchCommands();
   bool loadOneProjectFile(const QString& APath);
   void restoreShownLanguages(TLngGridView* AGrid, const QString& AList);
   void connectActions();
@@ -229,4 +238,5 @@ private:
   TFavorites FFavorites;
   std::unique_ptr<TGrdLngSelection> FLngClipbrd;
   QTimer* FTmrActions = nullptr;
+  TSearchSet FSearch;
 };

@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -199,6 +200,21 @@ QString TStringGridLng::GetCellText(int ARow, int ACol) const {
   }
   if (ShowCRMarker && ARow >= 1) text.replace(QLatin1String("\r\n"), QStringLiteral("\u00B6\r\n"));
   return text;
+}
+
+bool TStringGridLng::PaintsStoredCaptions(int ARow) const {
+  const TLangItem* item = RowItem(ARow);
+  if (!item) return false;
+  if (item->IsComment()) return true;  // language cells of a comment row paint nothing
+  const auto typed = FTyped.lower_bound({ARow, std::numeric_limits<int>::min()});
+  if (typed != FTyped.end() && typed->first.first == ARow) return false;
+  if (!EvaluateRef) return true;
+  // GetCellText evaluates a caption only when it is a link (see TLangItem::PeekCaption).
+  if (item->Options().Contains(ioReference)) return false;
+  const TCaptionList& captions = item->Captions();
+  for (int i = 0; i < captions.Count(); ++i)
+    if (IsReferenceTag(captions.At(i)->Caption)) return false;
+  return true;
 }
 
 TColor TStringGridLng::CellColor(int ACol, int ARow) const {

@@ -93,6 +93,11 @@ public:
   QString HeldText(int ACol, int ARow) const;
   // The text painted in a cell (evaluated references, "¶" markers).
   QString GetCellText(int ARow, int ACol) const;
+  // Whether every language cell of row ARow paints one of its item's stored
+  // captions (or nothing), changed by the "¶" markers only: no typed text is
+  // held in the row and no reference is evaluated there. A search may then
+  // test the item's captions instead of each painted text.
+  bool PaintsStoredCaptions(int ARow) const;
   // The colour of a cell that is neither selected nor fixed.
   TColor CellColor(int ACol, int ARow) const;
   bool CanEditCell(int ARow, int ACol) const;

@@ -7,10 +7,12 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "grid/msglist.h"
 #include "grid/view/lnggridmodel.h"
 #include "grid/view/lnggridview.h"
+#include "grid/view/rowfilter.h"
 
 struct TLngGridView::TViewState {
   int OldCol = 0, OldRow = 0;
@@ -130,7 +132,7 @@ void TLngGridView::ChangeCurrentItem(const QString& NewValue) {
   FGrid->ChangeCurrentItem(NewValue);
   // A new name may change the item's options and the references to it.
   FModel->allChanged();
-  refitRow(FGrid->Row() - 1);
+  refitRow(FModel->ModelRow(FGrid->Row()));
 }
 
 void TLngGridView::DeleteSelectedItems() {
@@ -138,6 +140,12 @@ void TLngGridView::DeleteSelectedItems() {
 }
 
 void TLngGridView::MoveCurrentItems(int Offset) {
+  if (FModel->Filtered()) {
+    // The neighbour passed may be hidden: the shown rows are evaluated again.
+    changeStructure([&] { FGrid->MoveCurrentItems(Offset); });
+    scrollTo(currentIndex());
+    return;
+  }
   CommitEditor();
   const TGridRect before = FGrid->Selection();
   const int oldCol = FGrid->Col(), oldRow = FGrid->Row();
@@ -153,7 +161,7 @@ void TLngGridView::MoveCurrentItems(int Offset) {
   newEpoch();
   followGrid(oldCol, oldRow);
   const int leading = moved < 0 ? FGrid->Selection().Top : FGrid->Selection().Bottom;
-  scrollTo(FModel->index(leading - 1, FGrid->Col()));
+  scrollTo(ModelIndexOf(FGrid->Col(), leading));
 }
 
 void TLngGridView::FillSelection(TGrdLngSelection& ASel, bool Cut) {
@@ -172,6 +180,11 @@ void TLngGridView::ConfirmSelection() {
   CommitEditor();
   const int oldCol = FGrid->Col(), oldRow = FGrid->Row();
   FGrid->ConfirmSelection();
+  // The move down after confirming goes to the next shown row, not into hidden ones.
+  if (FModel->Filtered() && FGrid->Row() != oldRow) {
+    const int next = FModel->ModelRowFrom(oldRow + 1);
+    FGrid->SelectCell(FGrid->Col(), next < FModel->rowCount() ? FModel->GridRow(next) : oldRow);
+  }
   FModel->allChanged();
   followGrid(oldCol, oldRow);
   scrollTo(currentIndex());
@@ -207,7 +220,7 @@ bool TLngGridView::Locate(const TMsgInfo& Msg) {
 
 void TLngGridView::SetCellText(const QString& AText) {
   FGrid->SetCellText(AText);
-  const int row = FGrid->Row() - 1;
+  const int row = FModel->ModelRow(FGrid->Row());
   FModel->rowChanged(row);
   FEditedRow = row;
   refitRow(row);
@@ -270,4 +283,31 @@ void TLngGridView::SetShowCRMarker(bool AValue) {
 void TLngGridView::Refresh() {
   FModel->allChanged();
   viewport()->update();
+}
+
+// ---------------------------------------------------------------- the row filter
+
+void TLngGridView::SetRowFilter(TRowFilter AFilter) {
+  CommitEditor();
+  TViewState state = saveState();
+  state.TopRow = 0;
+  FModel->SetRowFilter(std::move(AFilter));
+  // The first shown row at or below the current one, else the last shown row.
+  const int shown = std::min(FModel->ModelRowFrom(state.OldRow), FModel->rowCount() - 1);
+  if (shown >= 0) FGrid->SelectCell(FGrid->Col(), FModel->GridRow(shown));
+  restoreState(state);
+  if (currentIndex().isValid()) scrollTo(currentIndex(), PositionAtCenter);
+}
+
+bool TLngGridView::RowFilterActive() const { return FModel->Filtered(); }
+
+int TLngGridView::ShownRowCount() const { return FModel->rowCount(); }
+
+// ---------------------------------------------------------------- unconfirmed captions
+
+int TLngGridView::UnconfirmedCount(int ACol) const { return FModel->UnconfirmedCount(ACol); }
+
+void TLngGridView::CountUnconfirmed() {
+  FCountTimer->stop();
+  if (FModel->SetUnconfirmedCounts(CountUnconfirmedColumns(*FGrid))) emit unconfirmedCountsChanged();
 }

@@ -35,10 +35,17 @@ void TLngGridModel::SetRowFilter(TRowFilter AFilter, int AKeepRow) {
   endResetModel();
 }
 
+void TLngGridModel::beginReset() {
+  FKeepItem = FFilter && ModelRow(FGrid.Row()) >= 0 ? FGrid.RowItem(FGrid.Row()) : nullptr;
+  beginResetModel();
+}
+
 void TLngGridModel::endReset() {
   // Rows were inserted, deleted or moved: the grid rows kept before mean
-  // nothing now. The current row stays, so that an operation never loses it.
-  evaluateFilter(FGrid.Row());
+  // nothing now. The item being worked on stays, though it may match no more.
+  const bool keep = FKeepItem && FGrid.RowItem(FGrid.Row()) == FKeepItem;
+  FKeepItem = nullptr;
+  evaluateFilter(keep ? FGrid.Row() : 0);
   endResetModel();
 }
 

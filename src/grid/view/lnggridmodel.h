@@ -75,8 +75,9 @@ public:
   bool setData(const QModelIndex& AIndex, const QVariant& AValue, int ARole = Qt::EditRole) override;
 
   // Notifications for changes made to the grid behind the model's back. A
-  // row filter is evaluated again at the end; the grid's current row stays shown.
-  void beginReset() { beginResetModel(); }
+  // row filter is evaluated again at the end; the current item stays shown
+  // when it was shown before and is still current.
+  void beginReset();
   void endReset();
   // Items of model rows [AFirst, ALast] moved to before model row ADest
   // (the grid has moved them already; texts are read on demand).
@@ -98,6 +99,7 @@ private:
   bool FReadOnly = false;
   TRowFilter FFilter;
   std::vector<int> FRows;  // with a filter: the grid rows shown, ascending
+  const void* FKeepItem = nullptr;  // the current item shown before a reset (compared only)
   std::vector<int> FUnconfirmed;
 };
 

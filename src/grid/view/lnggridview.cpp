@@ -264,9 +264,9 @@ QModelIndex TLngGridView::ModelIndexOf(int ACol, int AGridRow) const {
   return row >= 0 ? FModel->index(row, ACol) : QModelIndex();
 }
 
-void TLngGridView::followGrid(int AOldCol, int AOldRow) {
+void TLngGridView::followGrid(int AOldCol, int AOldRow, bool AShowHidden) {
   FFollowing = true;
-  const int row = showCurrentRow();
+  const int row = AShowHidden ? showCurrentRow() : FModel->ModelRow(FGrid->Row());
   const QModelIndex current = row >= 0 ? FModel->index(row, FGrid->Col()) : QModelIndex();
   if (current.isValid()) {
     selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);

@@ -203,13 +203,17 @@ private:
   void restoreState(const TViewState& AState);
   // The view follows the grid's current cell and selection; AOldCol/AOldRow
   // is the grid's current cell before the operation (for currentCellChanging).
-  void followGrid(int AOldCol, int AOldRow);
+  // A current row the filter hides is shown with AShowHidden, else no cell is current.
+  void followGrid(int AOldCol, int AOldRow, bool AShowHidden = true);
   void selectionToGrid();
   // With a filter: the model rows [ATop, ABottom] cut to the rows around
   // ACurrent that follow each other in the grid too.
   void cutToGridRun(int& ATop, int& ABottom, int ACurrent) const;
   // The model row of the grid's current row, shown when the filter hides it.
   int showCurrentRow();
+  // The grid's current row goes to the first shown row at or below it (the
+  // last shown row when none) when the filter hides it.
+  void currentToShownRow();
 
   std::unique_ptr<TStringGridLng> FGrid;
   TLngGridModel* FModel;

@@ -40,7 +40,8 @@ void TLngGridView::restoreState(const TViewState& AState) {
     const auto width = AState.Widths.constFind(FGrid->ColumnToLanguage(col));
     if (width != AState.Widths.constEnd()) setColumnWidth(col, *width);
   }
-  followGrid(AState.OldCol, AState.OldRow);
+  // The current row is a shown one here, unless no row is shown at all.
+  followGrid(AState.OldCol, AState.OldRow, false);
   updateGeometries();
   verticalScrollBar()->setValue(AState.TopRow);
   horizontalScrollBar()->setValue(AState.LeftPixel);
@@ -55,10 +56,12 @@ void TLngGridView::changeStructure(const std::function<void()>& AOp, bool AKeepP
     AOp();
   } catch (...) {
     FModel->endReset();
+    currentToShownRow();
     restoreState(state);
     throw;
   }
   FModel->endReset();
+  currentToShownRow();
   restoreState(state);
 }
 
@@ -292,11 +295,15 @@ void TLngGridView::SetRowFilter(TRowFilter AFilter) {
   TViewState state = saveState();
   state.TopRow = 0;
   FModel->SetRowFilter(std::move(AFilter));
-  // The first shown row at or below the current one, else the last shown row.
-  const int shown = std::min(FModel->ModelRowFrom(state.OldRow), FModel->rowCount() - 1);
-  if (shown >= 0) FGrid->SelectCell(FGrid->Col(), FModel->GridRow(shown));
+  currentToShownRow();
   restoreState(state);
   if (currentIndex().isValid()) scrollTo(currentIndex(), PositionAtCenter);
+}
+
+void TLngGridView::currentToShownRow() {
+  if (!FModel->Filtered() || FModel->ModelRow(FGrid->Row()) >= 0) return;
+  const int shown = std::min(FModel->ModelRowFrom(FGrid->Row()), FModel->rowCount() - 1);
+  if (shown >= 0) FGrid->SelectCell(FGrid->Col(), FModel->GridRow(shown));
 }
 
 bool TLngGridView::RowFilterActive() const { return FModel->Filtered(); }

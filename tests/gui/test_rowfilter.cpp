@@ -158,7 +158,7 @@ TEST_F(GridViewTest, FileSavedWithAFilterIsTheFileSavedWithout) {
     view->InsertItemAtPos(QStringLiteral("Form1.New.Caption"), false);
   }
   ASSERT_EQ(filtered.ShownRowCount(), 3) << "Hint, the new item and the current row";
-  filtered.CountUnconfirmed();
+  for (int col = 0; col < 4; ++col) filtered.UnconfirmedCount(col);
   const QString a = Dir.filePath(QStringLiteral("plain.lng")), b = Dir.filePath(QStringLiteral("filtered.lng"));
   ASSERT_TRUE(plain.SaveToFile(a));
   ASSERT_TRUE(filtered.SaveToFile(b));
@@ -248,8 +248,6 @@ TEST_F(GridViewTest, UnconfirmedCountsInTheTitlesFollowTheFile) {
   TLngGridView view;
   open(view);
   QSignalSpy counted(&view, &TLngGridView::unconfirmedCountsChanged);
-  // Counted without being asked, shortly after loading.
-  ASSERT_TRUE(WaitFor([&] { return view.UnconfirmedCount(3) >= 0; }));
   auto tooltip = [&](int ACol) {
     return view.Model()->headerData(ACol, Qt::Horizontal, Qt::ToolTipRole).toString();
   };
@@ -268,7 +266,9 @@ TEST_F(GridViewTest, UnconfirmedCountsInTheTitlesFollowTheFile) {
   EXPECT_EQ(tooltip(3), QStringLiteral("1 unconfirmed caption"));
   expectGridCounts();
 
-  // Confirming French and revoking two German captions: the counts follow.
+  // Confirming French and revoking two German captions: the counts follow at
+  // once, and the change is announced once for the three.
+  ASSERT_TRUE(counted.wait(2000)) << "announced after loading";
   counted.clear();
   view.SetCurrentCell(3, rowHint);
   view.ConfirmSelection();
@@ -276,9 +276,12 @@ TEST_F(GridViewTest, UnconfirmedCountsInTheTitlesFollowTheFile) {
   view.RevokeSelection();
   view.SetCurrentCell(2, rowMulti);
   view.RevokeSelection();
-  ASSERT_TRUE(WaitFor([&] { return view.UnconfirmedCount(3) == 0; }));
-  EXPECT_EQ(counted.count(), 1) << "changes in a row are counted once";
+  EXPECT_EQ(view.UnconfirmedCount(3), 0);
   EXPECT_EQ(view.UnconfirmedCount(2), 2);
+  EXPECT_EQ(counted.count(), 0);
+  ASSERT_TRUE(counted.wait(2000));
+  QTest::qWait(400);
+  EXPECT_EQ(counted.count(), 1) << "changes in a row are announced once";
   EXPECT_EQ(tooltip(2), QStringLiteral("2 unconfirmed captions"));
   expectGridCounts();
 
@@ -286,8 +289,9 @@ TEST_F(GridViewTest, UnconfirmedCountsInTheTitlesFollowTheFile) {
   view.SetCurrentCell(1, rowSave);
   view.Grid().AllowFirstLanguageEdit = true;
   view.SetCellText(QStringLiteral("Save all"));
-  ASSERT_TRUE(WaitFor([&] { return view.UnconfirmedCount(3) == 1; }));
+  EXPECT_EQ(view.UnconfirmedCount(3), 1);
   EXPECT_EQ(view.UnconfirmedCount(2), 3);
+  EXPECT_EQ(tooltip(2), QStringLiteral("3 unconfirmed captions"));
   expectGridCounts();
 }
 

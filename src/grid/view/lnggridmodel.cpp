@@ -1,6 +1,8 @@
 #include "grid/view/lnggridmodel.h"
 
 #include <QFont>
+
+#include "grid/view/rowfilter.h"
 #include <QLocale>
 #include <algorithm>
 
@@ -82,15 +84,13 @@ int TLngGridModel::ShowGridRow(int AGridRow) {
   return at;
 }
 
-bool TLngGridModel::SetUnconfirmedCounts(std::vector<int> ACounts) {
-  if (ACounts == FUnconfirmed) return false;
-  FUnconfirmed = std::move(ACounts);
-  if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-  return true;
-}
-
 int TLngGridModel::UnconfirmedCount(int ACol) const {
-  return ACol >= 0 && ACol < int(FUnconfirmed.size()) ? FUnconfirmed[std::size_t(ACol)] : -1;
+  constexpr int kNotCounted = -2;
+  if (ACol < 0 || ACol >= columnCount()) return -1;
+  if (FUnconfirmed.size() != std::size_t(columnCount())) FUnconfirmed.assign(std::size_t(columnCount()), kNotCounted);
+  int& count = FUnconfirmed[std::size_t(ACol)];
+  if (count == kNotCounted) count = CountUnconfirmedColumn(FGrid, ACol);
+  return count;
 }
 
 int TLngGridModel::columnCount(const QModelIndex& AParent) const { return AParent.isValid() ? 0 : FGrid.ColCount(); }

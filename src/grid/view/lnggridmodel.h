@@ -55,11 +55,12 @@ public:
   int ShowGridRow(int AGridRow);
 
   // ---- unconfirmed captions per column (the title's tooltip)
-  // ACounts[c] for column c, -1 where the column has no count (names, main
-  // language); false when they are the counts held already.
-  bool SetUnconfirmedCounts(std::vector<int> ACounts);
-  // -1 while not counted or for a column without a count.
+  // The count of column ACol, counted when first asked after a change (one
+  // column at a time: the tooltip and the status bar ask for one); -1 for the
+  // names, the main language and a column outside the grid.
   int UnconfirmedCount(int ACol) const;
+  // The file or the shown languages changed: every column counts again when asked.
+  void ForgetUnconfirmed() { FUnconfirmed.clear(); }
 
   int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
   int columnCount(const QModelIndex& AParent = QModelIndex()) const override;
@@ -100,7 +101,7 @@ private:
   TRowFilter FFilter;
   std::vector<int> FRows;  // with a filter: the grid rows shown, ascending
   const void* FKeepItem = nullptr;  // the current item shown before a reset (compared only)
-  std::vector<int> FUnconfirmed;
+  mutable std::vector<int> FUnconfirmed;  // per column; kNotCounted until asked
 };
 
 // A black or white text colour, whichever reads better on ABackground.

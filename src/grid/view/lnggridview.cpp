@@ -44,17 +44,18 @@ TLngGridView::TLngGridView(QWidget* AParent) : QTableView(AParent), FGrid(std::m
   horizontalHeader()->setSectionsMovable(false);
   horizontalHeader()->setHighlightSections(false);
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { newEpoch(); });
-  // Counted once the file or the shown languages have rested for a moment.
+  // The counts are announced once the file or the shown languages have rested for a moment.
   FCountTimer = new QTimer(this);
   FCountTimer->setSingleShot(true);
   FCountTimer->setInterval(300);
-  connect(FCountTimer, &QTimer::timeout, this, &TLngGridView::CountUnconfirmed);
+  connect(FCountTimer, &QTimer::timeout, this, &TLngGridView::unconfirmedCountsChanged);
   connect(FModel, &QAbstractItemModel::modelReset, this, [this] {
     FRowFit.assign(std::size_t(FModel->rowCount()), TRowFit());
     FPendingRows.clear();
     FFitCount = 0;
     FEditedRow = -1;
     newEpoch();
+    FModel->ForgetUnconfirmed();
     FCountTimer->start();
     emit shownRowsChanged();
   });
@@ -73,6 +74,7 @@ TLngGridView::TLngGridView(QWidget* AParent) : QTableView(AParent), FGrid(std::m
     if (FGrid->EvaluateRef) viewport()->update();
   });
   FGrid->OnModifyChange = [this] {
+    FModel->ForgetUnconfirmed();
     FCountTimer->start();
     emit modifiedChanged(FGrid->Modified());
   };

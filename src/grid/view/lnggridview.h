@@ -117,12 +117,9 @@ public:
   int ShownRowCount() const;
 
   // ---- unconfirmed captions
-  // The unconfirmed captions of column ACol as last counted: -1 for the
-  // names, the main language and before the first count. They are counted
-  // 300 ms after the last change of the file or the shown languages.
+  // The unconfirmed captions of column ACol (-1 for the names and the main
+  // language), counted when asked after a change: one pass over the items.
   int UnconfirmedCount(int ACol) const;
-  // Counts at once.
-  void CountUnconfirmed();
 
   // ---- the in-place editor
   bool IsEditing() const;
@@ -158,7 +155,8 @@ signals:
   void modifiedChanged(bool AModified);
   // The rows shown changed (a filter set or evaluated again, a hidden row shown).
   void shownRowsChanged();
-  // The unconfirmed captions were counted and a count differs from before.
+  // The counts of unconfirmed captions may differ: sent once, 300 ms after
+  // the last change of the file or the shown languages.
   void unconfirmedCountsChanged();
 
 protected:

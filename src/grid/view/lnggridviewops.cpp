@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QTimer>
 
 #include "grid/msglist.h"
 #include "grid/view/lnggridmodel.h"
@@ -313,8 +312,3 @@ int TLngGridView::ShownRowCount() const { return FModel->rowCount(); }
 // ---------------------------------------------------------------- unconfirmed captions
 
 int TLngGridView::UnconfirmedCount(int ACol) const { return FModel->UnconfirmedCount(ACol); }
-
-void TLngGridView::CountUnconfirmed() {
-  FCountTimer->stop();
-  if (FModel->SetUnconfirmedCounts(CountUnconfirmedColumns(*FGrid))) emit unconfirmedCountsChanged();
-}

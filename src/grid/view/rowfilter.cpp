@@ -82,18 +82,18 @@ TRowFilter FindingsFilter(const TMsgList& AList, const TStringGridLng& AGrid) {
   };
 }
 
-std::vector<int> CountUnconfirmedColumns(const TStringGridLng& AGrid) {
-  std::vector<int> counts(std::size_t(AGrid.ColCount()), -1);
-  const TTranslationColumns columns(AGrid);
-  for (int col : columns.Columns) counts[std::size_t(col)] = 0;
-  THintedFinder finder(columns.Codes.size());
+int CountUnconfirmedColumn(const TStringGridLng& AGrid, int ACol) {
+  const QString code = ACol >= 1 && ACol < AGrid.ColCount() ? AGrid.ColumnToLanguage(ACol) : QString();
+  if (code.isEmpty() || code == ReferenceLanguage()) return -1;
+  // The main language's record is looked up with a hint of its own.
+  const QString codes[] = {ReferenceLanguage(), code};
+  THintedFinder finder(2);
+  int count = 0;
   for (int row = 1; row < AGrid.RowCount(); ++row) {
     const TLangItem* item = AGrid.RowItem(row);
     if (!item || item->IsComment()) continue;
     const TCaptionList& captions = item->Captions();
-    const std::uint32_t main = counterOf(captions.Find(ReferenceLanguage()));
-    for (std::size_t i = 0; i < columns.Codes.size(); ++i)
-      if (counterOf(finder.Find(captions, i, columns.Codes[i])) != main) ++counts[std::size_t(columns.Columns[i])];
+    if (counterOf(finder.Find(captions, 1, codes[1])) != counterOf(finder.Find(captions, 0, codes[0]))) ++count;
   }
-  return counts;
+  return count;
 }

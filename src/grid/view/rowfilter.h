@@ -24,7 +24,7 @@ TRowFilter UnconfirmedOrEmptyFilter(const TStringGridLng& AGrid);
 // read from the list at each evaluation.
 TRowFilter FindingsFilter(const TMsgList& AList, const TStringGridLng& AGrid);
 
-// The unconfirmed captions of each column of AGrid, the count of the checks
-// (CountUnconfirmed): element c for column c, -1 for column 0 and the main
-// language's column. One pass over the items.
-std::vector<int> CountUnconfirmedColumns(const TStringGridLng& AGrid);
+// The unconfirmed captions of column ACol of AGrid as the checks count them
+// (CountUnconfirmed); -1 for column 0, the main language's column and a column
+// outside the grid.
+int CountUnconfirmedColumn(const TStringGridLng& AGrid, int ACol);

@@ -113,6 +113,12 @@ TEST_F(GridViewTest, TypingMovingAndConfirmingInsideTheFilter) {
   EXPECT_EQ(shownRows(view), (std::vector<int>{rowHint, rowSave})) << "the edited row stays shown";
   key(view, Qt::Key_Up);
   EXPECT_EQ(view.Grid().Row(), rowHint);
+  // Enter in the editor moves down to the next shown row.
+  key(view, Qt::Key_F2);
+  ASSERT_TRUE(view.IsEditing());
+  key(view, Qt::Key_Return);
+  EXPECT_EQ(view.Grid().Row(), rowSave);
+  key(view, Qt::Key_Up);
 
   // Shift+Down across hidden rows: the grid's selection never takes them in.
   key(view, Qt::Key_Down, Qt::ShiftModifier);
@@ -174,7 +180,8 @@ TEST_F(GridViewTest, HiddenRowMadeCurrentIsShown) {
   };
   const TCase cases[] = {
       {"SetCurrentCell", [](TLngGridView& v) { v.SetCurrentCell(2, rowMulti); }},
-      {"Locate", [&list](TLngGridView& v) {
+      {"Locate",
+       [&list](TLngGridView& v) {
          list.AddMsg(QStringLiteral("m"), &v.Grid(), rowMulti, 2, msError);
          EXPECT_TRUE(v.Locate(*list.At(list.Count() - 1)));
        }},
@@ -241,16 +248,13 @@ TEST_F(GridViewTest, ChangedItemsKeepTheFilterAndTheCurrentItem) {
   EXPECT_EQ(shownNames(view), (QStringList{QStringLiteral("Form1.Save.Caption")}));
   EXPECT_EQ(currentName(), QStringLiteral("Form1.Save.Caption"));
   EXPECT_EQ(view.Grid().RowItem(view.Grid().Row())->Name(), QStringLiteral("Form1.Save.Caption"));
-
 }
 
 TEST_F(GridViewTest, UnconfirmedCountsInTheTitlesFollowTheFile) {
   TLngGridView view;
   open(view);
   QSignalSpy counted(&view, &TLngGridView::unconfirmedCountsChanged);
-  auto tooltip = [&](int ACol) {
-    return view.Model()->headerData(ACol, Qt::Horizontal, Qt::ToolTipRole).toString();
-  };
+  auto tooltip = [&](int ACol) { return view.Model()->headerData(ACol, Qt::Horizontal, Qt::ToolTipRole).toString(); };
   auto expectGridCounts = [&] {
     for (int col = 2; col < view.Model()->columnCount(); ++col) {
       int first = -1;

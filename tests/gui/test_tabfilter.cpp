@@ -62,7 +62,8 @@ TEST(TabRowFilterTest, BoxStatusBarAndFindingsFollowingTheCheck) {
   ASSERT_TRUE(view->RowFilterActive());
   EXPECT_GT(view->ShownRowCount(), 0);
   EXPECT_LT(view->ShownRowCount(), items);
-  EXPECT_TRUE(texts().startsWith(QStringLiteral("%1 of %2 texts (").arg(view->ShownRowCount()).arg(items))) << texts().toStdString();
+  EXPECT_TRUE(texts().startsWith(QStringLiteral("%1 of %2 texts (").arg(view->ShownRowCount()).arg(items)))
+      << texts().toStdString();
 
   // Panel 2: the language of the current column with its unconfirmed captions.
   view->SetCurrentCell(3, grid.Row());
@@ -70,7 +71,8 @@ TEST(TabRowFilterTest, BoxStatusBarAndFindingsFollowingTheCheck) {
   const int unconfirmed = grid.CountUnconfirmed(3, first);
   const QString language = LanguageLocalName(grid.ColumnToLanguage(3)) +
                            QStringLiteral(" (%1 unconfirmed)").arg(QLocale().toString(unconfirmed));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return form->StatusPanel(2)->text() == language; })) << form->StatusPanel(2)->text().toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->StatusPanel(2)->text() == language; }))
+      << form->StatusPanel(2)->text().toStdString();
 
   // The findings of the start-up check; a new finding after the next check.
   pickNext();

@@ -1,10 +1,10 @@
 #include "grid/view/lnggridmodel.h"
 
 #include <QFont>
-
-#include "grid/view/rowfilter.h"
 #include <QLocale>
 #include <algorithm>
+
+#include "grid/view/rowfilter.h"
 
 QColor ContrastTextColor(const QColor& ABackground) {
   // Perceived brightness (ITU-R BT.601 weights); the midpoint decides.

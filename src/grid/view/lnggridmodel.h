@@ -99,8 +99,8 @@ private:
   TStringGridLng& FGrid;
   bool FReadOnly = false;
   TRowFilter FFilter;
-  std::vector<int> FRows;  // with a filter: the grid rows shown, ascending
-  const void* FKeepItem = nullptr;  // the current item shown before a reset (compared only)
+  std::vector<int> FRows;                 // with a filter: the grid rows shown, ascending
+  const void* FKeepItem = nullptr;        // the current item shown before a reset (compared only)
   mutable std::vector<int> FUnconfirmed;  // per column; kNotCounted until asked
 };
 

@@ -7,21 +7,15 @@
 
 namespace {
 
-// The translation columns of a grid: column and language code, the main
-// language left out.
-struct TTranslationColumns {
-  std::vector<int> Columns;
-  std::vector<QString> Codes;
-
-  explicit TTranslationColumns(const TStringGridLng& AGrid) {
-    for (int col = 1; col < AGrid.ColCount(); ++col) {
-      const QString code = AGrid.ColumnToLanguage(col);
-      if (code.isEmpty() || code == ReferenceLanguage()) continue;
-      Columns.push_back(col);
-      Codes.push_back(code);
-    }
+// The codes of the shown languages other than the main language.
+std::vector<QString> translationCodes(const TStringGridLng& AGrid) {
+  std::vector<QString> codes;
+  for (int col = 1; col < AGrid.ColCount(); ++col) {
+    const QString code = AGrid.ColumnToLanguage(col);
+    if (!code.isEmpty() && code != ReferenceLanguage()) codes.push_back(code);
   }
-};
+  return codes;
+}
 
 // Finds the records of a few languages item after item. The records of most
 // items stand in the same order, so each language first looks where it was
@@ -52,15 +46,15 @@ std::uint32_t counterOf(const TCaptionRecord* ARecord) { return ARecord ? ARecor
 TRowFilter UnconfirmedOrEmptyFilter(const TStringGridLng& AGrid) {
   const TStringGridLng* grid = &AGrid;
   return [grid]() -> TRowTest {
-    auto columns = std::make_shared<TTranslationColumns>(*grid);
-    auto finder = std::make_shared<THintedFinder>(columns->Codes.size());
-    return [grid, columns, finder](int AGridRow) {
+    auto codes = std::make_shared<std::vector<QString>>(translationCodes(*grid));
+    auto finder = std::make_shared<THintedFinder>(codes->size());
+    return [grid, codes, finder](int AGridRow) {
       const TLangItem* item = grid->RowItem(AGridRow);
       if (!item || item->IsComment()) return false;
       const TCaptionList& captions = item->Captions();
       const std::uint32_t main = counterOf(captions.Find(ReferenceLanguage()));
-      for (std::size_t i = 0; i < columns->Codes.size(); ++i) {
-        const TCaptionRecord* record = finder->Find(captions, i, columns->Codes[i]);
+      for (std::size_t i = 0; i < codes->size(); ++i) {
+        const TCaptionRecord* record = finder->Find(captions, i, (*codes)[i]);
         if (!record || counterOf(record) != main || record->Caption.isEmpty()) return true;
         if (record->State != icValid && record->State != icFormatChanged) return true;
       }
@@ -78,7 +72,9 @@ TRowFilter FindingsFilter(const TMsgList& AList, const TStringGridLng& AGrid) {
       const TMsgInfo* msg = list->At(i);
       if (msg->Obj == grid && msg->Info1 >= 1 && msg->Info1 < grid->RowCount()) (*rows)[std::size_t(msg->Info1)] = true;
     }
-    return [rows](int AGridRow) { return AGridRow >= 0 && std::size_t(AGridRow) < rows->size() && (*rows)[std::size_t(AGridRow)]; };
+    return [rows](int AGridRow) {
+      return AGridRow >= 0 && std::size_t(AGridRow) < rows->size() && (*rows)[std::size_t(AGridRow)];
+    };
   };
 }
 

@@ -153,13 +153,15 @@ TEST_F(GridViewTest, TypingMovingAndConfirmingInsideTheFilter) {
 
 TEST_F(GridViewTest, FileSavedWithAFilterIsTheFileSavedWithout) {
   TLngGridView plain, filtered;
-  open(plain, false);
-  open(filtered, false);
+  open(plain);
+  open(filtered);
   filtered.SetRowFilter(UnconfirmedOrEmptyFilter(filtered.Grid()));
-  // An edit, and an item without any caption that the filter reads too.
+  // A typed caption (the filtered model row must reach its grid row) and an
+  // item without any caption that the filter reads too.
   for (TLngGridView* view : {&plain, &filtered}) {
     view->SetCurrentCell(2, rowSave);
-    view->SetCellText(QStringLiteral("Speichern"));
+    type(*view, QStringLiteral("Speichern"));
+    key(*view, Qt::Key_Return);
     view->SetCurrentCell(2, rowOpen);
     view->InsertItemAtPos(QStringLiteral("Form1.New.Caption"), false);
   }

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "benchcorpus.h"
+#include "benchfilter.h"
 #include "grid/view/lnggridmodel.h"
 #include "grid/view/lnggridview.h"
 
@@ -212,6 +213,7 @@ int main(int argc, char** argv) {
           ->Iterations(20)
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond);
+  RegisterFilterBenchmarks([]() -> TLngGridView* { return Setup().View.get(); });
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

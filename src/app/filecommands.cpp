@@ -49,8 +49,12 @@ void TMainForm::UpdateTextCount() {
   for (int i = 0; i < PageCount(); ++i) total += GetGrid(i)->Grid().RowCount() - 1;
   const TLngGridView* active = GetGrid();
   const int items = active ? active->Grid().RowCount() - 1 : 0;
-  FStatus[3]->setText(QStringLiteral("%1 texts (Total of %2 texts in %3 files)")
-                          .arg(locale.toString(items), locale.toString(total), locale.toString(PageCount())));
+  // With a row filter: how many of the file's texts are shown.
+  const QString shown = active && active->RowFilterActive()
+                            ? QStringLiteral("%1 of ").arg(locale.toString(active->ShownRowCount()))
+                            : QString();
+  FStatus[3]->setText(QStringLiteral("%1%2 texts (Total of %3 texts in %4 files)")
+                          .arg(shown, locale.toString(items), locale.toString(total), locale.toString(PageCount())));
 }
 
 void TMainForm::fillGridState(TActionState& S) const {
@@ -78,6 +82,7 @@ void TMainForm::VerifyGrids(bool AShowResult, TStringGridLng* AGrid) {
     for (int i = 0; i < PageCount(); ++i) GetGrid(i)->Grid().Verify(&list, -1, -1);
   }
   FMessages->LvMessages()->SortMsg();
+  for (int i = 0; i < PageCount(); ++i) GetTab(i)->FindingsChanged();
   const bool show = list.Count() > 0;
   if (show && !FMessagesArea->isVisible()) {
     // The panel comes back at its own height of 100 pixels.

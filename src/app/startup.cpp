@@ -222,7 +222,7 @@ void TMainForm::PopCtxGridPopup(TLngGridView* AGrid, const QPoint& APos) {
   // Only over a cell of the grid's current selection; elsewhere nothing opens.
   const QModelIndex index = AGrid->indexAt(APos);
   if (!index.isValid()) return;
-  const int row = index.row() + 1, col = index.column();
+  const int row = AGrid->GridRowOf(index), col = index.column();
   const TGridRect& sel = AGrid->Grid().Selection();
   if (col < sel.Left || col > sel.Right || row < sel.Top || row > sel.Bottom) return;
   UpdateActionStates();

@@ -6,11 +6,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include "app/mainform.h"
+#include "dialogs/messagespanel.h"
 #include "grid/view/lnggridview.h"
 #include "language/locales.h"
 #include "support/exceptions.h"
@@ -52,11 +54,24 @@ TTabLanguage::TTabLanguage(TMainForm* AMainForm, QWidget* AParent) : QWidget(APa
   FCobLocate->setMaxVisibleItems(25);
   FCobLocate->setStyleSheet(QStringLiteral("QComboBox, QComboBox QLineEdit { background: #a6caf0; color: black; }"));
   FLbLocate->setBuddy(FCobLocate);
+  FLbShow = new QLabel(QStringLiteral("&Show:"));
+  FLbShow->setFont(labelFont);
+  FCobShow = new QComboBox;
+  FCobShow->setObjectName(QStringLiteral("CobShow"));
+  // In the order of TRowFilterKind.
+  FCobShow->addItems({QStringLiteral("All items"), QStringLiteral("Unconfirmed or empty"),
+                      QStringLiteral("Findings of the last check")});
+  FCobShow->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  FLbShow->setBuddy(FCobShow);
 
   auto* locateRow = new QHBoxLayout;
   locateRow->addWidget(FLbLocate);
   locateRow->addSpacing(6);
   locateRow->addWidget(FCobLocate);
+  locateRow->addSpacing(18);
+  locateRow->addWidget(FLbShow);
+  locateRow->addSpacing(6);
+  locateRow->addWidget(FCobShow);
   locateRow->addStretch(1);
   auto* top = new QVBoxLayout(FPnTop);
   top->setContentsMargins(4, 2, 4, 4);
@@ -84,6 +99,16 @@ TTabLanguage::TTabLanguage(TMainForm* AMainForm, QWidget* AParent) : QWidget(APa
           [this](int AOldCol, int AOldRow, int ANewCol, int) { GridSelectCell(AOldCol, AOldRow, ANewCol); });
   connect(FCobLocate, &QComboBox::activated, this, [this]() { LocateItemClick(); });
   connect(FCobLocate->lineEdit(), &QLineEdit::returnPressed, this, &TTabLanguage::LocateItemClick);
+  connect(FCobShow, &QComboBox::activated, this, [this](int AIndex) {
+    SetRowFilter(TRowFilterKind(AIndex));
+    FLngGrid->setFocus();
+  });
+  connect(FLngGrid, &TLngGridView::shownRowsChanged, this, [this]() {
+    if (FMainForm->IsActiveTab(this)) FMainForm->UpdateTextCount();
+  });
+  connect(FLngGrid, &TLngGridView::unconfirmedCountsChanged, this, [this]() {
+    if (FMainForm->IsActiveTab(this)) showLanguagePanel(Grid().Col());
+  });
 }
 
 void TTabLanguage::updateTitleColor() {
@@ -210,10 +235,39 @@ void TTabLanguage::DoShow() {
 }
 
 void TTabLanguage::GridSelectCell(int ACol, int ARow, int ANewCol) {
-  if (FMainForm->IsActiveTab(this))
-    FMainForm->SetStatusText(
-        2, ANewCol <= 0 ? QStringLiteral("Item") : LanguageLocalName(Grid().ColumnToLanguage(ANewCol)));
+  if (FMainForm->IsActiveTab(this)) showLanguagePanel(ANewCol);
   FMainForm->RecheckCell(&Grid(), ACol, ARow);
+}
+
+void TTabLanguage::showLanguagePanel(int ACol) {
+  if (ACol <= 0) {
+    FMainForm->SetStatusText(2, QStringLiteral("Item"));
+    return;
+  }
+  QString text = LanguageLocalName(Grid().ColumnToLanguage(ACol));
+  const int unconfirmed = FLngGrid->UnconfirmedCount(ACol);
+  if (unconfirmed >= 0) text += QStringLiteral(" (%1 unconfirmed)").arg(QLocale().toString(unconfirmed));
+  FMainForm->SetStatusText(2, text);
+}
+
+void TTabLanguage::SetRowFilter(TRowFilterKind AKind) {
+  FRowFilter = AKind;
+  FCobShow->setCurrentIndex(int(AKind));
+  switch (AKind) {
+    case rfAll:
+      FLngGrid->SetRowFilter(nullptr);
+      break;
+    case rfUnconfirmed:
+      FLngGrid->SetRowFilter(UnconfirmedOrEmptyFilter(Grid()));
+      break;
+    case rfFindings:
+      FLngGrid->SetRowFilter(FindingsFilter(FMainForm->Messages()->MsgList(), Grid()));
+      break;
+  }
+}
+
+void TTabLanguage::FindingsChanged() {
+  if (FRowFilter == rfFindings) SetRowFilter(rfFindings);
 }
 
 void TTabLanguage::LocateItemClick() {

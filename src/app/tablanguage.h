@@ -1,10 +1,12 @@
 #pragma once
 // One open language file as a tab of the main window: the header panel (title,
-// contents description, item locator) above the grid widget, and the texts it
-// puts into the main window's status bar.
+// contents description, item locator, the rows shown) above the grid widget,
+// and the texts it puts into the main window's status bar.
 
 #include <QString>
 #include <QWidget>
+
+#include "grid/view/rowfilter.h"
 
 class QComboBox;
 class QLabel;
@@ -41,6 +43,15 @@ public:
   QLabel* TitleLabel() const { return FLbTitle; }
   QPlainTextEdit* ContentsMemo() const { return FMoContents; }
   QComboBox* Locator() const { return FCobLocate; }
+  QComboBox* RowFilterBox() const { return FCobShow; }
+
+  // The rows the grid shows: every item, the items with an unconfirmed or
+  // empty translation in a shown language, or the rows with a finding of the
+  // last check (the messages panel's list). Sets the box as well.
+  void SetRowFilter(TRowFilterKind AKind);
+  TRowFilterKind RowFilter() const { return FRowFilter; }
+  // The checks ran again: the findings filter shows their rows now.
+  void FindingsChanged();
 
   // When the tab is shown: the status texts and the current cell's language.
   void DoShow();
@@ -63,6 +74,8 @@ private:
   void fillLocator();
   void setReadOnly(const QString& AReason);
   void contentsChanged();
+  // Panel 2: the language of column ACol and its unconfirmed captions.
+  void showLanguagePanel(int ACol);
 
   TMainForm* FMainForm;
   TLngGridView* FLngGrid = nullptr;
@@ -74,5 +87,8 @@ private:
   QLabel* FLbTitle = nullptr;
   QLabel* FLbLocate = nullptr;
   QComboBox* FCobLocate = nullptr;
+  QLabel* FLbShow = nullptr;
+  QComboBox* FCobShow = nullptr;
+  TRowFilterKind FRowFilter = rfAll;
   QPlainTextEdit* FMoContents = nullptr;
 };

@@ -39,7 +39,7 @@ TCellColors TLngGridDelegate::CellColors(int ACol, int ARow, bool ASelected) con
 
 void TLngGridDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const {
   const TStringGridLng& grid = FView->Grid();
-  const int row = AIndex.row() + 1, col = AIndex.column();
+  const int row = FView->GridRowOf(AIndex), col = AIndex.column();
   const QRect cell = AOption.rect;
   const bool oneLine = grid.IsOneLine(row);
   bool selected = AOption.state & QStyle::State_Selected;
@@ -56,6 +56,7 @@ void TLngGridDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOp
   APainter->drawLine(cell.bottomLeft(), cell.bottomRight());
   if (oneLine) {
     paintBand(APainter, cell, row, colors, AOption.font);
+    FView->noteCellHeight(AIndex.row(), 0);
   } else {
     APainter->drawLine(cell.topRight(), cell.bottomRight());
     const TLangItem* item = grid.RowItem(row);
@@ -90,7 +91,6 @@ void TLngGridDelegate::paintBand(QPainter* APainter, const QRect& ACell, int ARo
     const QRect textRect(kMargin, band.top() + kMargin, 1 << 20, band.height() - kMargin);
     APainter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, paintable(text));
   }
-  FView->noteCellHeight(ARow - 1, 0);
 }
 
 QWidget* TLngGridDelegate::createEditor(QWidget* AParent, const QStyleOptionViewItem& AOption,

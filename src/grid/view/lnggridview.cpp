@@ -8,11 +8,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <climits>
 
 #include "grid/view/lnggriddelegate.h"
 #include "grid/view/lnggridmodel.h"
+#include "grid/view/rowfilter.h"
 
 namespace {
 
@@ -47,12 +49,28 @@ TLngGridView::TLngGridView(std::unique_ptr<TStringGridLng> AOwnGrid, TStringGrid
   horizontalHeader()->setSectionsMovable(false);
   horizontalHeader()->setHighlightSections(false);
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { newEpoch(); });
+  // The counts are announced once the file or the shown languages have rested for a moment.
+  FCountTimer = new QTimer(this);
+  FCountTimer->setSingleShot(true);
+  FCountTimer->setInterval(300);
+  connect(FCountTimer, &QTimer::timeout, this, &TLngGridView::unconfirmedCountsChanged);
   connect(FModel, &QAbstractItemModel::modelReset, this, [this] {
     FRowFit.assign(std::size_t(FModel->rowCount()), TRowFit());
     FPendingRows.clear();
     FFitCount = 0;
     FEditedRow = -1;
     newEpoch();
+    FModel->ForgetUnconfirmed();
+    FCountTimer->start();
+    emit shownRowsChanged();
+  });
+  // A row the filter hid is shown.
+  connect(FModel, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int AFirst, int ALast) {
+    const int count = ALast - AFirst + 1;
+    FRowFit.insert(FRowFit.begin() + std::min<std::ptrdiff_t>(AFirst, std::ptrdiff_t(FRowFit.size())),
+                   std::size_t(count), TRowFit());
+    if (FEditedRow >= AFirst) FEditedRow += count;
+    emit shownRowsChanged();
   });
   connect(FModel, &TLngGridModel::cellEdited, this, [this](const QModelIndex& AIndex) {
     FEditedRow = AIndex.row();
@@ -60,7 +78,11 @@ TLngGridView::TLngGridView(std::unique_ptr<TStringGridLng> AOwnGrid, TStringGrid
     // Evaluated reference tags of other rows may show the edited caption.
     if (FGrid->EvaluateRef) viewport()->update();
   });
-  FGrid->OnModifyChange = [this] { emit modifiedChanged(FGrid->Modified()); };
+  FGrid->OnModifyChange = [this] {
+    FModel->ForgetUnconfirmed();
+    FCountTimer->start();
+    emit modifiedChanged(FGrid->Modified());
+  };
 }
 
 TLngGridView::~TLngGridView() {
@@ -176,7 +198,7 @@ void TLngGridView::currentChanged(const QModelIndex& ACurrent, const QModelIndex
   if (!FExtending) FAnchor = ACurrent;
   if (FFollowing || !ACurrent.isValid()) return;
   const int oldCol = FGrid->Col(), oldRow = FGrid->Row();
-  const int newCol = ACurrent.column(), newRow = ACurrent.row() + 1;
+  const int newCol = ACurrent.column(), newRow = GridRowOf(ACurrent);
   if (oldCol == newCol && oldRow == newRow) return;
   emit currentCellChanging(oldCol, oldRow, newCol, newRow);
   FGrid->SelectCell(newCol, newRow);
@@ -196,32 +218,78 @@ void TLngGridView::selectionChanged(const QItemSelection& ASelected, const QItem
   for (const QItemSelection* part : {&ASelected, &ADeselected})
     for (const QItemSelectionRange& range : *part)
       for (int row = range.top(); row <= range.bottom() && row - range.top() < 200; ++row)
-        if (FGrid->IsOneLine(row + 1)) FModel->rowChanged(row);
+        if (FGrid->IsOneLine(FModel->GridRow(row))) FModel->rowChanged(row);
 }
 
 void TLngGridView::selectionToGrid() {
   const QItemSelection sel = selectionModel()->selection();
   TGridRect rect{FGrid->Col(), FGrid->Row(), FGrid->Col(), FGrid->Row()};
   if (!sel.isEmpty()) {
-    rect = {INT_MAX, INT_MAX, -1, -1};
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
     for (const QItemSelectionRange& range : sel) {
-      rect.Left = std::min(rect.Left, range.left());
-      rect.Top = std::min(rect.Top, range.top() + 1);
-      rect.Right = std::max(rect.Right, range.right());
-      rect.Bottom = std::max(rect.Bottom, range.bottom() + 1);
+      left = std::min(left, range.left());
+      top = std::min(top, range.top());
+      right = std::max(right, range.right());
+      bottom = std::max(bottom, range.bottom());
     }
+    // The grid's selection is one block of grid rows: it must not take in the
+    // rows a filter hides between the rows selected.
+    const int shownTop = top, shownBottom = bottom;
+    cutToGridRun(top, bottom, currentIndex().isValid() ? currentIndex().row() : top);
+    if (top != shownTop || bottom != shownBottom) {
+      const bool following = FFollowing;
+      FFollowing = true;
+      selectionModel()->select(QItemSelection(FModel->index(top, left), FModel->index(bottom, right)),
+                               QItemSelectionModel::ClearAndSelect);
+      FFollowing = following;
+    }
+    rect = {left, FModel->GridRow(top), right, FModel->GridRow(bottom)};
   }
   FGrid->SetSelection(rect);
 }
 
-void TLngGridView::followGrid(int AOldCol, int AOldRow) {
+void TLngGridView::cutToGridRun(int& ATop, int& ABottom, int ACurrent) const {
+  if (!FModel->Filtered() || FModel->GridRow(ABottom) - FModel->GridRow(ATop) == ABottom - ATop) return;
+  int top = std::clamp(ACurrent, ATop, ABottom), bottom = top;
+  while (top > ATop && FModel->GridRow(top - 1) == FModel->GridRow(top) - 1) --top;
+  while (bottom < ABottom && FModel->GridRow(bottom + 1) == FModel->GridRow(bottom) + 1) ++bottom;
+  ATop = top;
+  ABottom = bottom;
+}
+
+int TLngGridView::showCurrentRow() {
+  const int row = FModel->ModelRow(FGrid->Row());
+  return row >= 0 || !FModel->Filtered() ? row : FModel->ShowGridRow(FGrid->Row());
+}
+
+int TLngGridView::GridRowOf(const QModelIndex& AIndex) const {
+  return AIndex.isValid() && AIndex.model() == FModel ? FModel->GridRow(AIndex.row()) : -1;
+}
+
+QModelIndex TLngGridView::ModelIndexOf(int ACol, int AGridRow) const {
+  const int row = FModel->ModelRow(AGridRow);
+  return row >= 0 ? FModel->index(row, ACol) : QModelIndex();
+}
+
+void TLngGridView::followGrid(int AOldCol, int AOldRow, bool AShowHidden) {
   FFollowing = true;
-  const QModelIndex current = FModel->index(FGrid->Row() - 1, FGrid->Col());
+  const int row = AShowHidden ? showCurrentRow() : FModel->ModelRow(FGrid->Row());
+  const QModelIndex current = row >= 0 ? FModel->index(row, FGrid->Col()) : QModelIndex();
   if (current.isValid()) {
     selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-    const TGridRect& s = FGrid->Selection();
-    const QModelIndex topLeft = FModel->index(std::max(s.Top, 1) - 1, s.Left);
-    const QModelIndex bottomRight = FModel->index(std::max(s.Bottom, 1) - 1, s.Right);
+    TGridRect s = FGrid->Selection();
+    // The shown rows of the grid's selection; the current row alone when none is.
+    int top = FModel->ModelRowFrom(std::max(s.Top, 1));
+    int bottom = FModel->ModelRowFrom(std::max(s.Bottom, 1) + 1) - 1;
+    if (top > bottom) top = bottom = row;
+    cutToGridRun(top, bottom, row);
+    if (FModel->Filtered()) {
+      s.Top = FModel->GridRow(top);
+      s.Bottom = FModel->GridRow(bottom);
+      FGrid->SetSelection(s);
+    }
+    const QModelIndex topLeft = FModel->index(top, s.Left);
+    const QModelIndex bottomRight = FModel->index(bottom, s.Right);
     selectionModel()->select(QItemSelection(topLeft, bottomRight), QItemSelectionModel::ClearAndSelect);
   } else {
     selectionModel()->clear();
@@ -232,7 +300,8 @@ void TLngGridView::followGrid(int AOldCol, int AOldRow) {
 }
 
 void TLngGridView::SetCurrentCell(int ACol, int ARow) {
-  const QModelIndex index = FModel->index(ARow - 1, ACol);
+  if (FModel->Filtered() && ACol >= 0 && ACol < FModel->columnCount()) FModel->ShowGridRow(ARow);
+  const QModelIndex index = ModelIndexOf(ACol, ARow);
   if (!index.isValid()) return;
   selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
   scrollTo(index);
@@ -244,7 +313,7 @@ bool TLngGridView::IsEditing() const { return state() == EditingState && FEditor
 
 bool TLngGridView::StartEditing(bool AReplace, const QString& AText) {
   const QModelIndex current = currentIndex();
-  if (!current.isValid() || ReadOnly() || !FGrid->CanEditCell(current.row() + 1, current.column())) return false;
+  if (!current.isValid() || ReadOnly() || !FGrid->CanEditCell(GridRowOf(current), current.column())) return false;
   if (IsEditing()) return true;
   scrollTo(current);
   if (!edit(current, AllEditTriggers, nullptr) || !FEditor) return false;
@@ -254,8 +323,8 @@ bool TLngGridView::StartEditing(bool AReplace, const QString& AText) {
 
 void TLngGridView::editorCreated(TMLInplaceEdit* AEditor, const QModelIndex& AIndex) {
   FEditor = AEditor;
-  if (AIndex.column() != FGrid->Col() || AIndex.row() + 1 != FGrid->Row())
-    FGrid->SelectCell(AIndex.column(), AIndex.row() + 1);
+  if (AIndex.column() != FGrid->Col() || GridRowOf(AIndex) != FGrid->Row())
+    FGrid->SelectCell(AIndex.column(), GridRowOf(AIndex));
   FGrid->EditorShown();
   connect(AEditor, &TMLInplaceEdit::leaveRequested, this, &TLngGridView::editorLeave);
 }
@@ -266,8 +335,9 @@ void TLngGridView::editorLeave(TMLInplaceEdit::TLeave AHow) {
   if (AHow == TMLInplaceEdit::lvCancel) {
     closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     FGrid->CancelEdit();
-    FModel->rowChanged(FGrid->Row() - 1);
-    refitRow(FGrid->Row() - 1);
+    const int row = FModel->ModelRow(FGrid->Row());
+    FModel->rowChanged(row);
+    refitRow(row);
     return;
   }
   commitData(editor);
@@ -384,7 +454,8 @@ void TLngGridView::ColumnFit(int ACol) {
   int last = isVisible() ? rowAt(viewport()->height() - 1) : -1;
   if (last < 0) last = std::min(rows - 1, first + 99);
   for (int row = first; row <= last; ++row)
-    if (!FGrid->IsOneLine(row + 1)) widest = std::max(widest, widthOf(FGrid->GetCellText(row + 1, ACol)));
+    if (!FGrid->IsOneLine(FModel->GridRow(row)))
+      widest = std::max(widest, widthOf(FGrid->GetCellText(FModel->GridRow(row), ACol)));
   if (widest > 0) setColumnWidth(ACol, widest + kCellMargins);
 }
 

@@ -6,7 +6,8 @@
 //
 // Coordinates in this interface are the grid's: row 0 is the title row (the
 // horizontal header), row r >= 1 is item r - 1, column 0 the item names and
-// column c >= 1 the shown language c - 1.
+// column c >= 1 the shown language c - 1. A row filter may hide grid rows:
+// model rows and grid rows translate through GridRowOf and ModelIndexOf only.
 //
 // Keyboard: arrows, Page Up/Down, Home/End, Ctrl+Home/End and Tab/Shift+Tab
 // move the current cell, Shift with a move extends the selection; Ctrl+Tab and
@@ -29,9 +30,10 @@
 #include <vector>
 
 #include "grid/stringgridlng.h"
+#include "grid/view/lnggridmodel.h"
 #include "grid/view/mlinplaceedit.h"
 
-class TLngGridModel;
+class QTimer;
 class TLngGridDelegate;
 struct TMsgInfo;
 
@@ -95,8 +97,31 @@ public:
   bool ReadOnly() const;
   // Repaints every cell and title (after colours or edit flags changed).
   void Refresh();
-  // Makes grid cell (ACol, ARow) current, as a click would.
+  // Makes grid cell (ACol, ARow) current, as a click would; a row the filter
+  // hides is shown.
   void SetCurrentCell(int ACol, int ARow);
+  // The grid row of a model index (-1 when it is invalid), and the model index
+  // of grid cell (ACol, AGridRow) (invalid when the row is hidden).
+  int GridRowOf(const QModelIndex& AIndex) const;
+  QModelIndex ModelIndexOf(int ACol, int AGridRow) const;
+
+  // ---- the row filter
+  // Shows only the rows AFilter keeps (every row when it is empty); the file
+  // and the item order stay as they are. The current cell moves to the first
+  // shown row at or below it (the last shown row when none). The rows are
+  // evaluated again after each change of items or shown languages, keeping the
+  // current row; a row that stops matching after an edit stays until then. An
+  // operation that makes a hidden row current (Locate, FindNextToConfirm,
+  // SetCurrentCell) shows that row. A selection never spans hidden rows.
+  void SetRowFilter(TRowFilter AFilter);
+  bool RowFilterActive() const;
+  // Items shown (all items without a filter).
+  int ShownRowCount() const;
+
+  // ---- unconfirmed captions
+  // The unconfirmed captions of column ACol (-1 for the names and the main
+  // language), counted when asked after a change: one pass over the items.
+  int UnconfirmedCount(int ACol) const;
 
   // ---- the in-place editor
   bool IsEditing() const;
@@ -130,6 +155,11 @@ signals:
   void currentCellChanging(int AOldCol, int AOldRow, int ANewCol, int ANewRow);
   // The grid's modified flag was set (every SetModified, changed or not).
   void modifiedChanged(bool AModified);
+  // The rows shown changed (a filter set or evaluated again, a hidden row shown).
+  void shownRowsChanged();
+  // The counts of unconfirmed captions may differ: sent once, 300 ms after
+  // the last change of the file or the shown languages.
+  void unconfirmedCountsChanged();
 
 protected:
   void keyPressEvent(QKeyEvent* AEvent) override;
@@ -173,8 +203,17 @@ private:
   void restoreState(const TViewState& AState);
   // The view follows the grid's current cell and selection; AOldCol/AOldRow
   // is the grid's current cell before the operation (for currentCellChanging).
-  void followGrid(int AOldCol, int AOldRow);
+  // A current row the filter hides is shown with AShowHidden, else no cell is current.
+  void followGrid(int AOldCol, int AOldRow, bool AShowHidden = true);
   void selectionToGrid();
+  // With a filter: the model rows [ATop, ABottom] cut to the rows around
+  // ACurrent that follow each other in the grid too.
+  void cutToGridRun(int& ATop, int& ABottom, int ACurrent) const;
+  // The model row of the grid's current row, shown when the filter hides it.
+  int showCurrentRow();
+  // The grid's current row goes to the first shown row at or below it (the
+  // last shown row when none) when the filter hides it.
+  void currentToShownRow();
 
   TLngGridView(std::unique_ptr<TStringGridLng> AOwnGrid, TStringGridLng* AGrid, QWidget* AParent);
 
@@ -196,4 +235,5 @@ private:
   std::vector<int> FPendingRows;
   int FFitCount = 0;
   int FEditedRow = -1;  // model row of the last edit, reloaded when left
+  QTimer* FCountTimer = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "grid/msglist.h"
 #include "grid/view/lnggridmodel.h"
 #include "grid/view/lnggridview.h"
+#include "grid/view/rowfilter.h"
 
 struct TLngGridView::TViewState {
   int OldCol = 0, OldRow = 0;
@@ -38,7 +39,8 @@ void TLngGridView::restoreState(const TViewState& AState) {
     const auto width = AState.Widths.constFind(FGrid->ColumnToLanguage(col));
     if (width != AState.Widths.constEnd()) setColumnWidth(col, *width);
   }
-  followGrid(AState.OldCol, AState.OldRow);
+  // The current row is a shown one here, unless no row is shown at all.
+  followGrid(AState.OldCol, AState.OldRow, false);
   updateGeometries();
   verticalScrollBar()->setValue(AState.TopRow);
   horizontalScrollBar()->setValue(AState.LeftPixel);
@@ -53,10 +55,12 @@ void TLngGridView::changeStructure(const std::function<void()>& AOp, bool AKeepP
     AOp();
   } catch (...) {
     FModel->endReset();
+    currentToShownRow();
     restoreState(state);
     throw;
   }
   FModel->endReset();
+  currentToShownRow();
   restoreState(state);
 }
 
@@ -130,7 +134,7 @@ void TLngGridView::ChangeCurrentItem(const QString& NewValue) {
   FGrid->ChangeCurrentItem(NewValue);
   // A new name may change the item's options and the references to it.
   FModel->allChanged();
-  refitRow(FGrid->Row() - 1);
+  refitRow(FModel->ModelRow(FGrid->Row()));
 }
 
 void TLngGridView::DeleteSelectedItems() {
@@ -138,6 +142,12 @@ void TLngGridView::DeleteSelectedItems() {
 }
 
 void TLngGridView::MoveCurrentItems(int Offset) {
+  if (FModel->Filtered()) {
+    // The neighbour passed may be hidden: the shown rows are evaluated again.
+    changeStructure([&] { FGrid->MoveCurrentItems(Offset); });
+    scrollTo(currentIndex());
+    return;
+  }
   CommitEditor();
   const TGridRect before = FGrid->Selection();
   const int oldCol = FGrid->Col(), oldRow = FGrid->Row();
@@ -153,7 +163,7 @@ void TLngGridView::MoveCurrentItems(int Offset) {
   newEpoch();
   followGrid(oldCol, oldRow);
   const int leading = moved < 0 ? FGrid->Selection().Top : FGrid->Selection().Bottom;
-  scrollTo(FModel->index(leading - 1, FGrid->Col()));
+  scrollTo(ModelIndexOf(FGrid->Col(), leading));
 }
 
 void TLngGridView::FillSelection(TGrdLngSelection& ASel, bool Cut) {
@@ -172,6 +182,11 @@ void TLngGridView::ConfirmSelection() {
   CommitEditor();
   const int oldCol = FGrid->Col(), oldRow = FGrid->Row();
   FGrid->ConfirmSelection();
+  // The move down after confirming goes to the next shown row, not into hidden ones.
+  if (FModel->Filtered() && FGrid->Row() != oldRow) {
+    const int next = FModel->ModelRowFrom(oldRow + 1);
+    FGrid->SelectCell(FGrid->Col(), next < FModel->rowCount() ? FModel->GridRow(next) : oldRow);
+  }
   FModel->allChanged();
   followGrid(oldCol, oldRow);
   scrollTo(currentIndex());
@@ -207,7 +222,7 @@ bool TLngGridView::Locate(const TMsgInfo& Msg) {
 
 void TLngGridView::SetCellText(const QString& AText) {
   FGrid->SetCellText(AText);
-  const int row = FGrid->Row() - 1;
+  const int row = FModel->ModelRow(FGrid->Row());
   FModel->rowChanged(row);
   FEditedRow = row;
   refitRow(row);
@@ -271,3 +286,29 @@ void TLngGridView::Refresh() {
   FModel->allChanged();
   viewport()->update();
 }
+
+// ---------------------------------------------------------------- the row filter
+
+void TLngGridView::SetRowFilter(TRowFilter AFilter) {
+  CommitEditor();
+  TViewState state = saveState();
+  state.TopRow = 0;
+  FModel->SetRowFilter(std::move(AFilter));
+  currentToShownRow();
+  restoreState(state);
+  if (currentIndex().isValid()) scrollTo(currentIndex(), PositionAtCenter);
+}
+
+void TLngGridView::currentToShownRow() {
+  if (!FModel->Filtered() || FModel->ModelRow(FGrid->Row()) >= 0) return;
+  const int shown = std::min(FModel->ModelRowFrom(FGrid->Row()), FModel->rowCount() - 1);
+  if (shown >= 0) FGrid->SelectCell(FGrid->Col(), FModel->GridRow(shown));
+}
+
+bool TLngGridView::RowFilterActive() const { return FModel->Filtered(); }
+
+int TLngGridView::ShownRowCount() const { return FModel->rowCount(); }
+
+// ---------------------------------------------------------------- unconfirmed captions
+
+int TLngGridView::UnconfirmedCount(int ACol) const { return FModel->UnconfirmedCount(ACol); }

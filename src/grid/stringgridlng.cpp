@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -241,9 +242,9 @@ void TStringGridLng::RebuildGrid() {
   clampCurrent();
 }
 
-void TStringGridLng::ReloadRow(int ARow) {
-  for (auto it = FTyped.begin(); it != FTyped.end();)
-    it = it->first.first == ARow ? FTyped.erase(it) : std::next(it);
+void TStringGridLng::ReloadRows(int AFirst, int ALast) {
+  if (ALast < AFirst) return;
+  FTyped.erase(FTyped.lower_bound({AFirst, INT_MIN}), FTyped.lower_bound({ALast + 1, INT_MIN}));
 }
 
 void TStringGridLng::clampCurrent() {
@@ -268,6 +269,7 @@ void TStringGridLng::SetEditText(int ACol, int ARow, const QString& AValue) {
   TLangItem* item = RowItem(ARow);
   const QString code = ColumnToLanguage(ACol);
   if (changed) {
+    if (OnBeforeEdit) OnBeforeEdit(ACol, ARow);
     SetModified(true);
     if (item && !code.isEmpty()) {
       item->SetCaptionAsOneLine(code, text);
@@ -279,6 +281,7 @@ void TStringGridLng::SetEditText(int ACol, int ARow, const QString& AValue) {
   // The cell keeps the typed text until its row is reloaded.
   if (item && !code.isEmpty() && text != item->PeekCaption(code, false)) FTyped[{ARow, ACol}] = text;
   else FTyped.erase({ARow, ACol});
+  if (changed && OnAfterEdit) OnAfterEdit(ACol, ARow);
 }
 
 void TStringGridLng::CancelEdit() { SetEditText(FCol, FRow, FLastText); }

@@ -55,11 +55,19 @@ TLngGridView::TLngGridView(QWidget* AParent) : QTableView(AParent), FGrid(std::m
     // Evaluated reference tags of other rows may show the edited caption.
     if (FGrid->EvaluateRef) viewport()->update();
   });
-  FGrid->OnModifyChange = [this] { emit modifiedChanged(FGrid->Modified()); };
+  FGrid->OnModifyChange = [this] {
+    gridModifiedChanged();
+    emit modifiedChanged(FGrid->Modified());
+  };
+  setupUndo();
 }
 
 TLngGridView::~TLngGridView() {
   FGrid->OnModifyChange = nullptr;
+  FGrid->OnBeforeEdit = FGrid->OnAfterEdit = nullptr;
+  // Its steps go before the grid they refer to, telling no one.
+  FUndo->blockSignals(true);
+  delete FUndo;
   // The model reads the grid: it goes before the grid does.
   setModel(nullptr);
   delete FModel;

@@ -144,6 +144,7 @@ void TMainForm::connectActions() {
   A.Built = {A.ActFileExit, A.ActPagePrev, A.ActPageNext, A.ActToolsToggleTree, A.ActEditFavAdd, A.ActEditFavDel};
   connect(FPageControl, &QTabWidget::currentChanged, this, &TMainForm::pageChanged);
   connectFileCommands();
+  connectUndoCommands();
   // The enabling rules depend on focus and selection: re-run them whenever the
   // application is idle after such a change, as an action list's update does.
   connect(qApp, &QApplication::focusChanged, this, [this]() { UpdateActionStates(); });

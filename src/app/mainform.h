@@ -86,6 +86,9 @@ public:
   void ActFileCloseAllExecute();
   void ActEditReloadExecute();
   void ActEditLanguagesExecute();
+  // One step of the active tab's grid back or forward (while its editor is open, the editor's typing).
+  void ActEditUndoExecute();
+  void ActEditRedoExecute();
   // The grid's context menu, over the cells of its selection only.
   void PopCtxGridPopup(TLngGridView* AGrid, const QPoint& APos);
 
@@ -139,6 +142,7 @@ private:
   void createStatusBar();
   void createMessagesPanel();
   void connectFileCommands();
+  void connectUndoCommands();
   bool loadOneProjectFile(const QString& APath);
   void restoreShownLanguages(TLngGridView* AGrid, const QString& AList);
   void connectActions();

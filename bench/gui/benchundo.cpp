@@ -5,6 +5,9 @@
 //   GridUndo/UndoConfirm     Undo of that step, until painted
 //   GridUndo/RedoConfirm     Redo of it, until painted
 // Target: each under 1 s on the L corpus (100,000 items x 40 languages).
+//   GridUndo/DeleteAllRows   Delete of every row, until painted; undo_ms and
+//                            redo_ms: its undo and redo (the step keeps the
+//                            removed items themselves, no copies)
 // These run before the other benchmarks of the program, on a view of their
 // own that is released afterwards (the file is loaded once more for them).
 
@@ -125,6 +128,13 @@ double timed(TUndoBenchView& v, void (TLngGridView::*AOp)()) {
 
 enum TPart { ptConfirm, ptUndo, ptRedo };
 
+constexpr int kBenchmarks = 4;
+
+// The last of the benchmarks frees the memory for those that follow.
+void releaseAfterLast() {
+  if (++UndoSetup().Done == kBenchmarks) UndoSetup().View.reset();
+}
+
 void BM_ConfirmColumn(benchmark::State& AState, TPart APart) {
   TUndoBenchView* v = view();
   if (!v) {
@@ -158,8 +168,34 @@ void BM_ConfirmColumn(benchmark::State& AState, TPart APart) {
   }
   AState.counters["max_ms"] = maxMs;
   AState.counters["rows"] = v->Model()->rowCount();
-  // The last of the three frees the memory for the benchmarks that follow.
-  if (++UndoSetup().Done == 3) UndoSetup().View.reset();
+  releaseAfterLast();
+}
+
+void BM_DeleteAllRows(benchmark::State& AState) {
+  TUndoBenchView* v = view();
+  if (!v) {
+    AState.SkipWithError("the corpus could not be loaded");
+    return;
+  }
+  double undoMs = 0, redoMs = 0;
+  for (auto _ : AState) {
+    const int rows = v->Model()->rowCount();
+    v->SetCurrentCell(0, 1);
+    v->selectionModel()->select(QItemSelection(v->Model()->index(0, 0), v->Model()->index(rows - 1, 0)),
+                                QItemSelectionModel::ClearAndSelect);
+    const double ms = timed(*v, &TLngGridView::DeleteSelectedItems);
+    undoMs = std::max(undoMs, timed(*v, &TLngGridView::Undo));
+    redoMs = std::max(redoMs, timed(*v, &TLngGridView::Redo));
+    v->Undo();
+    if (v->Model()->rowCount() != rows) {
+      AState.SkipWithError("undo did not bring the rows back");
+      return;
+    }
+    AState.SetIterationTime(ms / 1000.0);
+  }
+  AState.counters["undo_ms"] = undoMs;
+  AState.counters["redo_ms"] = redoMs;
+  releaseAfterLast();
 }
 
 const bool kRegistered = [] {
@@ -170,6 +206,10 @@ const bool kRegistered = [] {
         ->Iterations(5)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("GridUndo/DeleteAllRows", BM_DeleteAllRows)
+      ->Iterations(3)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
   return true;
 }();
 

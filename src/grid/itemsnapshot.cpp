@@ -73,6 +73,19 @@ void TItemSnapshot::BeginItems(const TLanguage& ALanguage, int AFirst, int ACoun
   FRows.clear();
 }
 
+void TItemSnapshot::BeginRemoval(const TLanguage& ALanguage, int AFirst, int ACount) {
+  BeginItems(ALanguage, AFirst, 0);
+  FKeptCount = FFileCount = clipRange(ALanguage.ItemCount(), AFirst, ACount).second;
+}
+
+bool TItemSnapshot::EndRemoval(std::vector<std::unique_ptr<TLangItem>>&& ARemoved) {
+  FItems = std::move(ARemoved);
+  for (auto& item : FItems) item->FLanguage = nullptr;
+  FKeptCount = int(FItems.size());
+  FFileCount = 0;
+  return FKeptCount > 0;
+}
+
 // Items of the same count change contents in place, so that an item edited
 // keeps its identity; otherwise the range is replaced as a whole, in one
 // move of the list (a range of 100,000 items is not inserted one by one).

@@ -37,6 +37,11 @@ public:
   void BeginItems(const TLanguage& ALanguage, int AFirst, int ACount);
   // Keeps the records of ACodes (exact codes) of the items [AFirst, AFirst + ACount).
   void BeginRecords(const TLanguage& ALanguage, int AFirst, int ACount, const QStringList& ACodes);
+  // Keeps the items [AFirst, AFirst + ACount) that the change will remove,
+  // without copying them: EndRemoval takes them as they were removed.
+  void BeginRemoval(const TLanguage& ALanguage, int AFirst, int ACount);
+  // The change removed ARemoved (in file order, from AFirst on); true when it removed any.
+  bool EndRemoval(std::vector<std::unique_ptr<TLangItem>>&& ARemoved);
   // The change is done and the range now holds AFileCount items (records:
   // the same items as before, the count is not looked at). True when the
   // file's range differs from the kept state; false means nothing changed.

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class TMsgList;
 struct TMsgInfo;
@@ -153,6 +154,9 @@ public:
   // of ARow changes, OnAfterEdit when the model and the typed text are written
   // (the widget records its undo steps from them).
   std::function<void(int ACol, int ARow)> OnBeforeEdit, OnAfterEdit;
+  // While set, the items DeleteSelectedItems removes are appended here in
+  // file order instead of being destroyed (an undo step keeps them).
+  std::vector<std::unique_ptr<TLangItem>>* RemovedItems = nullptr;
   void BeginUpdate() { ++FUpdate; }
   void EndUpdate() { --FUpdate; }
   bool Updating() const { return FUpdate > 0; }

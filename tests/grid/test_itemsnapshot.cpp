@@ -166,6 +166,33 @@ INSTANTIATE_TEST_SUITE_P(
                               0, 5, 5, true}),
     [](const ::testing::TestParamInfo<TOpCase>& AInfo) { return std::string(AInfo.param.Name); });
 
+TEST_F(ItemSnapshotTest, RemovedItemsAreKeptAsTheyWere) {
+  // Cut the rows of Save (no FRA record) and Exit: copying them to the items
+  // clipboard must not add records to them, and the step keeps the items
+  // the grid removed rather than copies.
+  const QByteArray original = bytes();
+  TItemSnapshot snapshot;
+  snapshot.BeginRemoval(*G.Language(), 2, 2);
+  std::vector<std::unique_ptr<TLangItem>> removed;
+  G.RemovedItems = &removed;
+  select(G, 1, 3, 1, 4);
+  TGrdLngSelection sel;
+  G.FillSelection(sel, true);
+  G.RemovedItems = nullptr;
+  ASSERT_EQ(removed.size(), 2u);
+  EXPECT_EQ(removed[0]->Name(), QStringLiteral("Form1.Save.Caption")) << "in file order";
+  EXPECT_EQ(sel.Lng().ItemCount(), 2);
+  const QByteArray cut = bytes();
+  ASSERT_TRUE(snapshot.EndRemoval(std::move(removed)));
+
+  snapshot.Swap(*G.Language());
+  EXPECT_EQ(bytes(), original);
+  EXPECT_EQ(item(3)->Captions().Find(FRA), nullptr);
+  snapshot.Swap(*G.Language());
+  EXPECT_EQ(bytes(), cut);
+  EXPECT_FALSE(snapshot.EndRemoval({})) << "nothing removed is no change";
+}
+
 TEST_F(ItemSnapshotTest, RecordThatDidNotExistIsRemovedAgain) {
   // Confirming FRA of Save creates its record (Save never had FRA).
   ASSERT_EQ(item(3)->Captions().Find(FRA), nullptr);

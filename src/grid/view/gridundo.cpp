@@ -61,6 +61,7 @@ TGridUndoRecorder::TGridUndoRecorder(TLngGridView& AView, TGridStepKind AKind, c
     : FView(AView), FKind(AKind), FText(AText) {}
 
 TGridUndoRecorder::~TGridUndoRecorder() {
+  if (FRemoval) FView.Grid().RemovedItems = nullptr;
   if (FOpen) --FView.FUndoBusy;
 }
 
@@ -71,6 +72,17 @@ void TGridUndoRecorder::BeginItems(int AFirst, int ACount) {
   FBefore = TGridPlace::Of(grid);
   FItemsBefore = grid.Language()->ItemCount();
   FOpen = true;
+  ++FView.FUndoBusy;
+}
+
+void TGridUndoRecorder::BeginRemoval(int AFirst, int ACount) {
+  TStringGridLng& grid = FView.Grid();
+  if (!grid.Language()) return;
+  FState.BeginRemoval(*grid.Language(), AFirst, ACount);
+  FBefore = TGridPlace::Of(grid);
+  FItemsBefore = grid.Language()->ItemCount();
+  FOpen = FRemoval = true;
+  grid.RemovedItems = &FRemoved;
   ++FView.FUndoBusy;
 }
 
@@ -99,7 +111,14 @@ void TGridUndoRecorder::Finish(const TGridPlace& APlace) {
   --FView.FUndoBusy;
   TStringGridLng& grid = FView.Grid();
   const int gained = grid.Language()->ItemCount() - FItemsBefore;
-  if (FState.End(*grid.Language(), FState.KeptCount() + gained)) {
+  const bool removal = FRemoval;
+  if (removal) {
+    FRemoval = false;
+    grid.RemovedItems = nullptr;
+  }
+  const bool changed = removal ? FState.EndRemoval(std::move(FRemoved))
+                               : FState.End(*grid.Language(), FState.KeptCount() + gained);
+  if (changed) {
     FView.FUndo->push(new TGridUndoStep(FView, FKind, FText, std::move(FState), FBefore, APlace));
   } else if (FView.FUndo->isClean() && grid.Modified()) {
     // The operation marked the file modified but changed nothing: the mark

@@ -66,6 +66,9 @@ public:
 
   // Items [AFirst, AFirst + ACount) in item indices (grid row - 1).
   void BeginItems(int AFirst, int ACount);
+  // The same for an operation that only removes those items (delete, cut):
+  // the step keeps the removed items themselves instead of copies.
+  void BeginRemoval(int AFirst, int ACount);
   // The records of the languages of grid columns ALeft..ARight (from column 2
   // on: column 1 is never confirmed) and of the main language, items AFirst
   // to AFirst + ACount - 1.
@@ -83,4 +86,6 @@ private:
   TGridPlace FBefore;
   int FItemsBefore = 0;
   bool FOpen = false;
+  bool FRemoval = false;
+  std::vector<std::unique_ptr<TLangItem>> FRemoved;
 };

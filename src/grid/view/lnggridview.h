@@ -195,8 +195,9 @@ private:
   void selectionToGrid();
   void setupUndo();
   // Begins AUndo over the items of the selected rows (and with AAlso the row
-  // above (-1) or below (1) them), or over their records of the selected languages.
-  void beginSelectedItems(TGridUndoRecorder& AUndo, int AAlso = 0) const;
+  // above (-1) or below (1) them; with ARemoval for an operation that removes
+  // them), or over their records of the selected languages.
+  void beginSelectedItems(TGridUndoRecorder& AUndo, int AAlso = 0, bool ARemoval = false) const;
   void beginSelectedRecords(TGridUndoRecorder& AUndo) const;
   // Swaps AState into the file and brings the view up to date, APlace current.
   void applyUndoStep(TItemSnapshot& AState, TGridStepKind AKind, const TGridPlace& APlace);

@@ -147,16 +147,17 @@ void TLngGridView::ChangeCurrentItem(const QString& NewValue) {
 void TLngGridView::DeleteSelectedItems() {
   CommitEditor();
   TGridUndoRecorder undo(*this, skItems, QStringLiteral("Delete lines"));
-  beginSelectedItems(undo);
+  beginSelectedItems(undo, 0, true);
   changeStructure([&] { FGrid->DeleteSelectedItems(); });
   undo.Finish();
 }
 
-void TLngGridView::beginSelectedItems(TGridUndoRecorder& AUndo, int AAlso) const {
+void TLngGridView::beginSelectedItems(TGridUndoRecorder& AUndo, int AAlso, bool ARemoval) const {
   const TGridRect& s = FGrid->Selection();
   const int top = std::max(s.Top, 1), bottom = std::min(std::max(s.Bottom, top), FGrid->RowCount() - 1);
   // AAlso: the neighbour a move passes, above (-1) or below (1) the block.
-  AUndo.BeginItems(std::min(top, top + AAlso) - 1, bottom - top + 1 + std::abs(AAlso));
+  if (ARemoval) AUndo.BeginRemoval(top - 1, bottom - top + 1);
+  else AUndo.BeginItems(std::min(top, top + AAlso) - 1, bottom - top + 1 + std::abs(AAlso));
 }
 
 void TLngGridView::MoveCurrentItems(int Offset) {
@@ -188,7 +189,7 @@ void TLngGridView::FillSelection(TGrdLngSelection& ASel, bool Cut) {
   }
   CommitEditor();
   TGridUndoRecorder undo(*this, skItems, QStringLiteral("Cut lines"));
-  beginSelectedItems(undo);
+  beginSelectedItems(undo, 0, true);
   changeStructure([&] { FGrid->FillSelection(ASel, true); });
   undo.Finish();
 }

@@ -116,8 +116,8 @@ void TGridUndoRecorder::Finish(const TGridPlace& APlace) {
     FRemoval = false;
     grid.RemovedItems = nullptr;
   }
-  const bool changed = removal ? FState.EndRemoval(std::move(FRemoved))
-                               : FState.End(*grid.Language(), FState.KeptCount() + gained);
+  const bool changed =
+      removal ? FState.EndRemoval(std::move(FRemoved)) : FState.End(*grid.Language(), FState.KeptCount() + gained);
   if (changed) {
     FView.FUndo->push(new TGridUndoStep(FView, FKind, FText, std::move(FState), FBefore, APlace));
   } else if (FView.FUndo->isClean() && grid.Modified()) {

@@ -37,6 +37,8 @@ const TActionDef kActions[] = {
     {&TMainActions::ActFileZip, "ActFileZip", "Zip language files", "", "package-x-generic", kNone, ""},
     {&TMainActions::ActFileZipEmail, "ActFileZipEmail", "Zip and email...", "", "mail-send", kNone, ""},
     {&TMainActions::ActFileExit, "ActFileExit", "E&xit", "", "application-exit", kNone, ""},
+    {&TMainActions::ActEditUndo, "ActEditUndo", "Undo", "Ctrl+Z", "edit-undo", kNone, ""},
+    {&TMainActions::ActEditRedo, "ActEditRedo", "Redo", "Ctrl+Y", "edit-redo", kNone, ""},
     {&TMainActions::ActEditReload, "ActEditReload", "Reload language file", "Ctrl+R", "view-refresh",
      QStyle::SP_BrowserReload, ""},
     {&TMainActions::ActEditLanguages, "ActEditLanguages", "Select Languages shown...", "Ctrl+L",
@@ -138,6 +140,7 @@ void CreateActions(TMainActions& A, QWidget* AOwner) {
   }
   // Save answers to both shortcuts: Ctrl+S shown in the menu, Ctrl+Alt+S as the command's own.
   A.ActFileSave->setShortcuts({QKeySequence(QStringLiteral("Ctrl+S")), QKeySequence(QStringLiteral("Ctrl+Alt+S"))});
+  A.ActEditRedo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
   A.ActPagePrev->setData(-1);
   A.ActPageNext->setData(1);
   for (QAction* check : {A.ActCtxRefTagEvaluate, A.ActToolsToggleTree}) {
@@ -152,7 +155,10 @@ void BuildMenus(TMainActions& A, QMenuBar* AMenuBar, QToolBar* AToolBar, QWidget
                       A.ActFileCloseAll, nullptr, A.ActFileImport, nullptr, A.ActFileExportExcel, A.ActFileExportPas,
                       nullptr, A.ActFileZip, A.ActFileZipEmail, nullptr, A.ActFileExit});
   A.MenuEdit = AMenuBar->addMenu(QStringLiteral("&Edit"));
-  addAll(A.MenuEdit, {A.ActEditReload,
+  addAll(A.MenuEdit, {A.ActEditUndo,
+                      A.ActEditRedo,
+                      nullptr,
+                      A.ActEditReload,
                       A.ActEditLanguages,
                       nullptr,
                       A.ActEditFind,
@@ -278,6 +284,8 @@ void UpdateActionStates(TMainActions& A, const TActionState& S) {
       {A.ActCtxMoveDown, M && W, M},
       {A.ActCtxConfirmItem, F && W && S.SelectionBeyondCol1, true},
       {A.ActCtxRevokeItem, F && W && S.SelectionBeyondCol1, true},
+      {A.ActEditUndo, G && W && S.CanUndo, true},
+      {A.ActEditRedo, G && W && S.CanRedo, true},
       {A.ActPagePrev, S.PrevExists, true},
       {A.ActPageNext, S.NextExists, true},
   };

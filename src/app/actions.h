@@ -22,6 +22,7 @@ struct TMainActions {
   QAction *ActToolsToggleTree, *ActToolsCharMap, *ActEditFavAdd, *ActEditFavDel, *ActEditVerify, *ActEditVerifyRef;
   QAction *ActEditNewLanguage, *ActEditDelLanguage, *ActEditAddMissingLang, *ActEditChangeLngID;
   QAction *ActEditLocales, *ActEditValidLang, *ActEditSelCopy, *ActEditSelIns;
+  QAction *ActEditUndo, *ActEditRedo;
   // Grid context menu
   QAction *ActCtxConfirmItem, *ActCtxRevokeItem, *ActCtxMoveUp, *ActCtxMoveDown, *ActCtxTitle;
   QAction *ActCtxGrdEditItem, *ActCtxGrdInsItem, *ActCtxGrdInsComment, *ActCtxGrdDelItem;
@@ -63,6 +64,7 @@ struct TActionState {
   bool FavoritesFocused = false;
   bool PrevExists = false, NextExists = false;
   bool SpreadsheetRegistered = false;
+  bool CanUndo = false, CanRedo = false;  // the active tab's grid has a step to undo / redo
 };
 
 // Enables and shows every action by the program's rules, an action without a

@@ -9,6 +9,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 #include "app/mainform.h"
 #include "app/tablanguage.h"
@@ -71,6 +72,8 @@ void TMainForm::fillGridState(TActionState& S) const {
   S.RowAboveIsOneLine = grid.Row() - 1 <= 1 || grid.IsOneLine(grid.Row() - 1);
   S.SelectionBeyondCol1 = grid.Selection().Right > 1;
   S.ClipboardHasItems = FLngClipbrd && FLngClipbrd->Lng().ItemCount() > 0;
+  S.CanUndo = view->UndoStack()->canUndo();
+  S.CanRedo = view->UndoStack()->canRedo();
 }
 
 void TMainForm::VerifyGrids(bool AShowResult, TStringGridLng* AGrid) {

@@ -31,6 +31,7 @@ void TMainForm::ActFileImportExecute() {
     for (int i = 0; i < PageCount(); ++i) {
       if (&GetGrid(i)->Grid() != &ATarget) continue;
       GetGrid(i)->RebuildGrid();
+      GetGrid(i)->ClearUndo();  // an import is not undone step by step
       GetTab(i)->UpdateState();
     }
   };

@@ -121,6 +121,7 @@ void TMainForm::ActEditChangeLngIDExecute() {
   for (TTabLanguage* tab : renamed) {
     tab->GridView()->ShowLanguage(newCode);
     tab->Grid().SetModified(true);
+    tab->GridView()->ClearUndo();  // the steps kept the old code
   }
 }
 

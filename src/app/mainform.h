@@ -89,6 +89,9 @@ public:
   void ActEditReloadExecute();
   void ActEditLanguagesExecute();
   void ActFileImportExecute();
+  // One step of the active tab's grid back or forward (while its editor is open, the editor's typing).
+  void ActEditUndoExecute();
+  void ActEditRedoExecute();
   // The grid's context menu, over the cells of its selection only.
   void PopCtxGridPopup(TLngGridView* AGrid, const QPoint& APos);
 
@@ -185,6 +188,7 @@ private:
   // The file-scope question of both exports; false on Cancel.
   bool askFileScope(const QString& ACaption, const QString& APrompt);
   void connectSearchCommands();
+  void connectUndoCommands();
   bool loadOneProjectFile(const QString& APath);
   void restoreShownLanguages(TLngGridView* AGrid, const QString& AList);
   void connectActions();

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include "app/mainform.h"
@@ -95,6 +96,10 @@ TTabLanguage::TTabLanguage(TMainForm* AMainForm, QWidget* AParent) : QWidget(APa
 
   connect(FMoContents, &QPlainTextEdit::textChanged, this, &TTabLanguage::contentsChanged);
   connect(FLngGrid, &TLngGridView::modifiedChanged, this, [this]() { UpdateState(); });
+  // Undo and Redo follow the steps of the active file.
+  connect(FLngGrid->UndoStack(), &QUndoStack::indexChanged, this, [this]() {
+    if (FMainForm->IsActiveTab(this)) FMainForm->UpdateActionStates();
+  });
   connect(FLngGrid, &TLngGridView::currentCellChanging, this,
           [this](int AOldCol, int AOldRow, int ANewCol, int) { GridSelectCell(AOldCol, AOldRow, ANewCol); });
   connect(FCobLocate, &QComboBox::activated, this, [this]() { LocateItemClick(); });

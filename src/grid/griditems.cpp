@@ -42,7 +42,12 @@ void TStringGridLng::ChangeCurrentItem(const QString& NewValue) {
 void TStringGridLng::DeleteSelectedItems() {
   if (!FLng) return;
   const int top = std::max(FSelection.Top, 1);
-  for (int row = std::min(FSelection.Bottom, RowCount() - 1); row >= top; --row) FLng->RemoveItem(row - 1);
+  const std::size_t kept = RemovedItems ? RemovedItems->size() : 0;
+  for (int row = std::min(FSelection.Bottom, RowCount() - 1); row >= top; --row) {
+    std::unique_ptr<TLangItem> item = FLng->Items().Extract(row - 1);
+    if (RemovedItems) RemovedItems->push_back(std::move(item));
+  }
+  if (RemovedItems) std::reverse(RemovedItems->begin() + std::ptrdiff_t(kept), RemovedItems->end());
   FTyped.clear();
   SetModified(true);
   const int current = top < RowCount() ? top : RowCount() - 1;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <limits>
+#include <climits>
 
 namespace {
 
@@ -257,9 +258,9 @@ void TStringGridLng::RebuildGrid() {
   clampCurrent();
 }
 
-void TStringGridLng::ReloadRow(int ARow) {
-  for (auto it = FTyped.begin(); it != FTyped.end();)
-    it = it->first.first == ARow ? FTyped.erase(it) : std::next(it);
+void TStringGridLng::ReloadRows(int AFirst, int ALast) {
+  if (ALast < AFirst) return;
+  FTyped.erase(FTyped.lower_bound({AFirst, INT_MIN}), FTyped.lower_bound({ALast + 1, INT_MIN}));
 }
 
 void TStringGridLng::clampCurrent() {
@@ -284,6 +285,7 @@ void TStringGridLng::SetEditText(int ACol, int ARow, const QString& AValue) {
   TLangItem* item = RowItem(ARow);
   const QString code = ColumnToLanguage(ACol);
   if (changed) {
+    if (OnBeforeEdit) OnBeforeEdit(ACol, ARow);
     SetModified(true);
     if (item && !code.isEmpty()) {
       item->SetCaptionAsOneLine(code, text);
@@ -295,6 +297,7 @@ void TStringGridLng::SetEditText(int ACol, int ARow, const QString& AValue) {
   // The cell keeps the typed text until its row is reloaded.
   if (item && !code.isEmpty() && text != item->PeekCaption(code, false)) FTyped[{ARow, ACol}] = text;
   else FTyped.erase({ARow, ACol});
+  if (changed && OnAfterEdit) OnAfterEdit(ACol, ARow);
 }
 
 void TStringGridLng::CancelEdit() { SetEditText(FCol, FRow, FLastText); }

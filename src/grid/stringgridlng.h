@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class TMsgList;
 struct TMsgInfo;
@@ -104,7 +105,9 @@ public:
   bool CanEditCurrent() const { return CanEditCell(FRow, FCol); }
   // Reloads every row from the file (drops typed texts held until then).
   void RebuildGrid();
-  void ReloadRow(int ARow);
+  void ReloadRow(int ARow) { ReloadRows(ARow, ARow); }
+  // Drops the typed texts of rows AFirst to ALast.
+  void ReloadRows(int AFirst, int ALast);
 
   // ---- editing
   // The editor opens on the current cell: remembers its held text.
@@ -152,6 +155,13 @@ public:
   bool Modified() const { return FModified; }
   void SetModified(bool AValue);
   std::function<void()> OnModifyChange;
+  // Around each changed text SetEditText takes: OnBeforeEdit before the item
+  // of ARow changes, OnAfterEdit when the model and the typed text are written
+  // (the widget records its undo steps from them).
+  std::function<void(int ACol, int ARow)> OnBeforeEdit, OnAfterEdit;
+  // While set, the items DeleteSelectedItems removes are appended here in
+  // file order instead of being destroyed (an undo step keeps them).
+  std::vector<std::unique_ptr<TLangItem>>* RemovedItems = nullptr;
   void BeginUpdate() { ++FUpdate; }
   void EndUpdate() { --FUpdate; }
   bool Updating() const { return FUpdate > 0; }

@@ -333,7 +333,8 @@ void TLangItem::Assign(TLangItem& ASource) {
   FCapList.Clear();
   if (FIsComment || !FLanguage) return;
   const QStringList codes = FLanguage->Languages();
-  for (const QString& code : codes) SetCaption(code, ASource.DoGetCaption(code));
+  // Read without creating records: copying an item must not change it.
+  for (const QString& code : codes) SetCaption(code, ASource.PeekCaption(code, false));
 }
 
 void TLangItem::RenameLanguage(const QString& OldID, const QString& NewID) {

@@ -71,6 +71,7 @@ public:
 
 private:
   friend class TLangItem;
+  friend class TItemSnapshot;
   // Stores ARecord, whose code the list does not hold yet.
   void append(std::unique_ptr<TCaptionRecord> ARecord);
 
@@ -148,6 +149,7 @@ private:
   friend class TLanguage;
   friend class TItemList;
   friend class TReferenceChains;
+  friend class TItemSnapshot;  // copies and puts back the exact state of items (undo)
   // The link a caption holds: "!$!Kind!Target"; a kind of "SHRef" (any case)
   // removes the hot keys from what the target gives.
   struct TRefLink {
@@ -202,6 +204,7 @@ public:
 
 private:
   friend class TLangItem;
+  friend class TItemSnapshot;
   // Names change or items move: the name index is built anew on the next lookup.
   void invalidateIndex() const;
 

@@ -81,12 +81,18 @@ TLngGridView::TLngGridView(std::unique_ptr<TStringGridLng> AOwnGrid, TStringGrid
   FGrid->OnModifyChange = [this] {
     FModel->ForgetUnconfirmed();
     FCountTimer->start();
+    gridModifiedChanged();
     emit modifiedChanged(FGrid->Modified());
   };
+  setupUndo();
 }
 
 TLngGridView::~TLngGridView() {
   FGrid->OnModifyChange = nullptr;
+  FGrid->OnBeforeEdit = FGrid->OnAfterEdit = nullptr;
+  // Its steps go before the grid they refer to, telling no one.
+  FUndo->blockSignals(true);
+  delete FUndo;
   // The model reads the grid: it goes before the grid does.
   setModel(nullptr);
   delete FModel;

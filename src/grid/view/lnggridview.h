@@ -30,10 +30,12 @@
 #include <vector>
 
 #include "grid/stringgridlng.h"
+#include "grid/view/gridundo.h"
 #include "grid/view/lnggridmodel.h"
 #include "grid/view/mlinplaceedit.h"
 
 class QTimer;
+class QUndoStack;
 class TLngGridDelegate;
 struct TMsgInfo;
 
@@ -132,6 +134,22 @@ public:
   // Closes the editor writing its text into the grid (before saving, before a command).
   void CommitEditor();
 
+  // ---- undo
+  // One step for each operation above that changes captions or items and for
+  // each cell text written (editor, setData, SetCellText, paste, cut). The
+  // stack's clean state is the grid's modified flag: saving marks it clean,
+  // undoing back to it makes the file unmodified again.
+  QUndoStack* UndoStack() const { return FUndo; }
+  // One step back or forward; while the editor is open, its own typing.
+  void Undo();
+  void Redo();
+  // The file was changed in a way no step records (languages added, deleted
+  // or renamed, an import, references replaced by a check): the steps are
+  // dropped and the file stays modified until saved. LoadFromFile,
+  // SetLanguage, AddLanguage and DeleteLanguage do it themselves, and a
+  // change that marks the grid modified outside any step does it too.
+  void ClearUndo();
+
   // ---- sizes
   // 20 pixels, or more when the font needs it (one line plus the cell margins).
   int DefaultRowHeight() const;
@@ -173,6 +191,8 @@ protected:
 
 private:
   friend class TLngGridDelegate;
+  friend class TGridUndoStep;
+  friend class TGridUndoRecorder;
 
   // How a cell was last measured: the height its painted cells asked for in
   // the current measuring epoch. A new epoch (column widths or font changed,
@@ -214,6 +234,18 @@ private:
   // The grid's current row goes to the first shown row at or below it (the
   // last shown row when none) when the filter hides it.
   void currentToShownRow();
+  void setupUndo();
+  // Begins AUndo over the items of the selected rows (and with AAlso the row
+  // above (-1) or below (1) them; with ARemoval for an operation that removes
+  // them), or over their records of the selected languages.
+  void beginSelectedItems(TGridUndoRecorder& AUndo, int AAlso = 0, bool ARemoval = false) const;
+  void beginSelectedRecords(TGridUndoRecorder& AUndo) const;
+  // Swaps AState into the file and brings the view up to date, APlace current.
+  void applyUndoStep(TItemSnapshot& AState, TGridStepKind AKind, const TGridPlace& APlace);
+  // The grid's modified flag changed (saved, or changed outside any step).
+  void gridModifiedChanged();
+  // Sets the grid's modified flag as the steps say.
+  void syncModified(bool AModified);
 
   TLngGridView(std::unique_ptr<TStringGridLng> AOwnGrid, TStringGridLng* AGrid, QWidget* AParent);
 
@@ -236,4 +268,8 @@ private:
   int FFitCount = 0;
   int FEditedRow = -1;  // model row of the last edit, reloaded when left
   QTimer* FCountTimer = nullptr;
+  QUndoStack* FUndo = nullptr;
+  int FUndoBusy = 0;       // an operation is being recorded, or a step applied
+  bool FUndoSync = false;  // the modified flag is being set from the stack
+  std::unique_ptr<TGridUndoRecorder> FCellEdit;  // the cell text being written
 };

@@ -69,6 +69,7 @@ void TLngGridView::changeStructure(const std::function<void()>& AOp, bool AKeepP
 bool TLngGridView::LoadFromFile(const QString& AFileName) {
   bool loaded = false;
   changeStructure([&] { loaded = FGrid->LoadFromFile(AFileName); }, false);
+  ClearUndo();
   return loaded;
 }
 
@@ -79,6 +80,7 @@ bool TLngGridView::SaveToFile(const QString& AFileName) {
 
 void TLngGridView::SetLanguage(std::unique_ptr<TLanguage> ALanguage) {
   changeStructure([&] { FGrid->SetLanguage(std::move(ALanguage)); }, false);
+  ClearUndo();
 }
 
 void TLngGridView::RebuildGrid() {
@@ -108,50 +110,75 @@ void TLngGridView::AddLanguage(const QString& AName) {
   // The new language is not shown: the caller shows it.
   CommitEditor();
   FGrid->AddLanguage(AName);
+  ClearUndo();
 }
 
 void TLngGridView::DeleteLanguage(const QString& AName) {
   changeStructure([&] { FGrid->DeleteLanguage(AName); });
+  ClearUndo();
   MakeEqualColumns();
 }
 
 // ---------------------------------------------------------------- items
 
 TLangItem* TLngGridView::AddItem(const QString& AText, bool IsComment, int APos, bool Rebuild) {
+  CommitEditor();
+  TGridUndoRecorder undo(*this, skItems, IsComment ? QStringLiteral("Insert comment") : QStringLiteral("Insert item"));
+  // The item goes before item APos, or to the end (as the grid decides).
+  const int items = FGrid->RowCount() - 1;
+  undo.BeginItems(APos <= 0 || APos > items ? items : APos, 0);
   TLangItem* item = nullptr;
   changeStructure([&] { item = FGrid->AddItem(AText, IsComment, APos, Rebuild); });
+  undo.Finish();
   return item;
 }
 
 TLangItem* TLngGridView::InsertItemAtPos(const QString& AText, bool IsComment, bool Rebuild) {
-  TLangItem* item = nullptr;
-  changeStructure([&] { item = FGrid->InsertItemAtPos(AText, IsComment, Rebuild); });
-  return item;
+  return AddItem(AText, IsComment, FGrid->Row(), Rebuild);
 }
 
 void TLngGridView::ChangeCurrentItem(const QString& NewValue) {
   CommitEditor();
+  TGridUndoRecorder undo(*this, skCell, QStringLiteral("Rename item"));
+  undo.BeginItems(FGrid->Row() - 1, 1);
   FGrid->ChangeCurrentItem(NewValue);
+  undo.Finish();
   // A new name may change the item's options and the references to it.
   FModel->allChanged();
   refitRow(FModel->ModelRow(FGrid->Row()));
 }
 
 void TLngGridView::DeleteSelectedItems() {
+  CommitEditor();
+  TGridUndoRecorder undo(*this, skItems, QStringLiteral("Delete lines"));
+  beginSelectedItems(undo, 0, true);
   changeStructure([&] { FGrid->DeleteSelectedItems(); });
+  undo.Finish();
+}
+
+void TLngGridView::beginSelectedItems(TGridUndoRecorder& AUndo, int AAlso, bool ARemoval) const {
+  const TGridRect& s = FGrid->Selection();
+  const int top = std::max(s.Top, 1), bottom = std::min(std::max(s.Bottom, top), FGrid->RowCount() - 1);
+  // AAlso: the neighbour a move passes, above (-1) or below (1) the block.
+  if (ARemoval) AUndo.BeginRemoval(top - 1, bottom - top + 1);
+  else AUndo.BeginItems(std::min(top, top + AAlso) - 1, bottom - top + 1 + std::abs(AAlso));
 }
 
 void TLngGridView::MoveCurrentItems(int Offset) {
-  if (FModel->Filtered()) {
-    // The neighbour passed may be hidden: the shown rows are evaluated again.
-    changeStructure([&] { FGrid->MoveCurrentItems(Offset); });
-    scrollTo(currentIndex());
-    return;
-  }
   CommitEditor();
   const TGridRect before = FGrid->Selection();
   const int oldCol = FGrid->Col(), oldRow = FGrid->Row();
+  TGridUndoRecorder undo(*this, skItems, QStringLiteral("Move lines"));
+  beginSelectedItems(undo, Offset < 0 ? -1 : (Offset > 0 ? 1 : 0));
+  if (FModel->Filtered()) {
+    // The neighbour passed may be hidden: the shown rows are evaluated again.
+    changeStructure([&] { FGrid->MoveCurrentItems(Offset); });
+    undo.Finish();
+    scrollTo(currentIndex());
+    return;
+  }
   FGrid->MoveCurrentItems(Offset);
+  undo.Finish();
   const int moved = FGrid->Row() - oldRow;
   if (moved == 0) return;
   // Model rows of the block; the neighbour the block passes changes sides.
@@ -171,17 +198,34 @@ void TLngGridView::FillSelection(TGrdLngSelection& ASel, bool Cut) {
     FGrid->FillSelection(ASel, false);
     return;
   }
+  CommitEditor();
+  TGridUndoRecorder undo(*this, skItems, QStringLiteral("Cut lines"));
+  beginSelectedItems(undo, 0, true);
   changeStructure([&] { FGrid->FillSelection(ASel, true); });
+  undo.Finish();
 }
 
 void TLngGridView::InsertSelection(TGrdLngSelection& ASel) {
+  CommitEditor();
+  TGridUndoRecorder undo(*this, skItems, QStringLiteral("Insert copied items"));
+  undo.BeginItems(std::max(FGrid->Row() - 1, 0), 0);
   changeStructure([&] { FGrid->InsertSelection(ASel); });
+  undo.Finish();
+}
+
+void TLngGridView::beginSelectedRecords(TGridUndoRecorder& AUndo) const {
+  const TGridRect& s = FGrid->Selection();
+  const int top = std::max(s.Top, 1);
+  AUndo.BeginRecords(top - 1, s.Bottom - top + 1, s.Left, s.Right);
 }
 
 void TLngGridView::ConfirmSelection() {
   CommitEditor();
   const int oldCol = FGrid->Col(), oldRow = FGrid->Row();
+  TGridUndoRecorder undo(*this, skRecords, QStringLiteral("Confirm translation"));
+  beginSelectedRecords(undo);
   FGrid->ConfirmSelection();
+  undo.Finish();
   // The move down after confirming goes to the next shown row, not into hidden ones.
   if (FModel->Filtered() && FGrid->Row() != oldRow) {
     const int next = FModel->ModelRowFrom(oldRow + 1);
@@ -194,7 +238,10 @@ void TLngGridView::ConfirmSelection() {
 
 void TLngGridView::RevokeSelection() {
   CommitEditor();
+  TGridUndoRecorder undo(*this, skRecords, QStringLiteral("Revoke translation"));
+  beginSelectedRecords(undo);
   FGrid->RevokeSelection();
+  undo.Finish();
   FModel->allChanged();
 }
 

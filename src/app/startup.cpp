@@ -139,6 +139,10 @@ void TMainForm::StartupMessage() {
   if (ok) {
     LanguagesManager().LoadLanguageOptions({});
     ActEditLanguagesExecute();
+    // The questions of the start are answered: the window takes the keys
+    // again, also where no window manager hands the focus back.
+    activateWindow();
+    if (TLngGridView* grid = GetGrid()) grid->setFocus();
   }
   emit startupFinished(ok);
   if (!ok) close();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QBuffer>
 #include <functional>
 
@@ -84,6 +86,8 @@ struct TOpCase {
   int First, Before, After;
   bool Records = false;  // only the records of DEU, FRA and ENU of the range
 };
+// Named by its case in the test list, not by its bytes.
+inline void PrintTo(const TOpCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
 
 class ItemSnapshotOps : public ItemSnapshotTest, public ::testing::WithParamInterface<TOpCase> {};
 

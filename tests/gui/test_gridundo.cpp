@@ -151,6 +151,8 @@ struct TUnrecordedCase {
   const char* Name;
   std::function<void(TLngGridView&)> Change;
 };
+// Named by its case in the test list, not by its bytes.
+inline void PrintTo(const TUnrecordedCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
 
 class GridUndoCleared : public GridUndoTest, public ::testing::WithParamInterface<TUnrecordedCase> {};
 

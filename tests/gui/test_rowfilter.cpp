@@ -174,6 +174,39 @@ TEST_F(GridViewTest, FileSavedWithAFilterIsTheFileSavedWithout) {
   EXPECT_EQ(savedWithoutDate(a), savedWithoutDate(b));
 }
 
+TEST_F(GridViewTest, UndoInsideTheFilterRestoresTheRowsShown) {
+  TLngGridView untouched, view;
+  open(untouched);
+  open(view);
+  view.SetRowFilter(UnconfirmedOrEmptyFilter(view.Grid()));
+  ASSERT_EQ(shownRows(view), (std::vector<int>{rowHint, rowSave}));
+  view.SetCurrentCell(2, rowSave);
+  type(view, QStringLiteral("Sichern"));
+  key(view, Qt::Key_Return);
+  view.SetCurrentCell(3, rowHint);
+  view.ConfirmSelection();
+  view.SetCurrentCell(0, rowHint);
+  view.MoveCurrentItems(-1);  // the neighbour passed is hidden
+
+  // Each step comes back in the row the filter shows, the model reading the
+  // file's state of that row.
+  view.Undo();
+  EXPECT_EQ(view.Grid().RowItem(rowHint)->Name(), QStringLiteral("Form1.Open.Hint"));
+  view.Undo();
+  EXPECT_FALSE(view.Grid().RowItem(rowHint)->PeekCaptionConfirmed(FRA));
+  view.Undo();
+  EXPECT_EQ(caption(view, rowSave, DEU), QString());
+  const QModelIndex save = view.ModelIndexOf(2, rowSave);
+  ASSERT_TRUE(save.isValid()) << "the row edited stays shown";
+  EXPECT_EQ(view.Model()->data(save, Qt::DisplayRole).toString(), QString());
+  EXPECT_FALSE(view.Grid().Modified());
+
+  const QString a = Dir.filePath(QStringLiteral("untouched.lng")), b = Dir.filePath(QStringLiteral("undone.lng"));
+  ASSERT_TRUE(untouched.SaveToFile(a));
+  ASSERT_TRUE(view.SaveToFile(b));
+  EXPECT_EQ(savedWithoutDate(a), savedWithoutDate(b));
+}
+
 TEST_F(GridViewTest, HiddenRowMadeCurrentIsShown) {
   TMsgList list;
   struct TCase {

@@ -102,6 +102,12 @@ TTabLanguage::TTabLanguage(TMainForm* AMainForm, QWidget* AParent) : QWidget(APa
   });
   connect(FLngGrid, &TLngGridView::currentCellChanging, this,
           [this](int AOldCol, int AOldRow, int ANewCol, int) { GridSelectCell(AOldCol, AOldRow, ANewCol); });
+  // Items inserted, deleted, pasted, imported or renamed: the item list is
+  // built again when the locator is next used, not on every change.
+  connect(FLngGrid->Model(), &QAbstractItemModel::modelReset, this, [this]() { FLocatorStale = true; });
+  connect(FLngGrid->Model(), &QAbstractItemModel::dataChanged, this, [this]() { FLocatorStale = true; });
+  FCobLocate->installEventFilter(this);
+  FCobLocate->lineEdit()->installEventFilter(this);
   connect(FCobLocate, &QComboBox::activated, this, [this]() { LocateItemClick(); });
   connect(FCobLocate->lineEdit(), &QLineEdit::returnPressed, this, &TTabLanguage::LocateItemClick);
   connect(FCobShow, &QComboBox::activated, this, [this](int AIndex) {
@@ -122,6 +128,17 @@ void TTabLanguage::updateTitleColor() {
   const bool dark = palette().color(QPalette::Window).lightness() < 128;
   pal.setColor(QPalette::WindowText, dark ? QColor(150, 190, 255) : QColor(0, 0, 128));
   FLbTitle->setPalette(pal);
+}
+
+bool TTabLanguage::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  const QEvent::Type type = AEvent->type();
+  if (FLocatorStale && (type == QEvent::FocusIn || type == QEvent::MouseButtonPress) &&
+      (AWatched == FCobLocate || AWatched == FCobLocate->lineEdit())) {
+    const QString typed = FCobLocate->currentText();
+    fillLocator();
+    FCobLocate->setEditText(typed);
+  }
+  return QWidget::eventFilter(AWatched, AEvent);
 }
 
 void TTabLanguage::changeEvent(QEvent* AEvent) {
@@ -293,4 +310,5 @@ void TTabLanguage::fillLocator() {
   FCobLocate->clear();
   FCobLocate->addItems(names);
   FCobLocate->setCurrentIndex(-1);
+  FLocatorStale = false;
 }

@@ -68,6 +68,8 @@ public:
 
 protected:
   void changeEvent(QEvent* AEvent) override;
+  // The item locator's list is brought up to date when it is next used.
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
   void updateTitleColor();
@@ -82,6 +84,7 @@ private:
   bool FHeaderModified = false;
   bool FLoading = false;
   bool FReadOnly = false;
+  bool FLocatorStale = false;  // items changed since the locator's list was built
   QString FFileShort;
   QWidget* FPnTop = nullptr;
   QLabel* FLbTitle = nullptr;

@@ -2,6 +2,8 @@
 // effect on the open file and, at the end, the saved file; the title, the
 // reference tags and the items clipboard between two tabs.
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QTabWidget>
 #include <functional>
@@ -76,6 +78,30 @@ TEST_F(ItemCommandsTest, ItemCommandsChangeTheFileAsAnswered) {
   EXPECT_EQ(itemNames(*saved), names);
   EXPECT_TRUE(saved->Item(int(names.indexOf(QStringLiteral("Window"))))->IsComment());
   EXPECT_FALSE(saved->FindItem(QStringLiteral("MainForm.MnuRecent.Caption"))->IsComment());
+}
+
+TEST_F(ItemCommandsTest, ItemLocatorListsTheItemsAsTheyAreWhenUsed) {
+  ASSERT_TRUE(start({QStringLiteral("-m:m")}));
+  TTabLanguage* tab = form()->GetTab();
+  TLngGridView* view = tab->GridView();
+  QComboBox* locator = tab->Locator();
+  const QString added = QStringLiteral("MainForm.MnuRecent.Caption");
+  ASSERT_EQ(locator->findText(added), -1);
+  view->SetCurrentCell(1, 3);
+  view->InsertItemAtPos(added, false);
+  view->SetCurrentCell(0, 2);
+  view->ChangeCurrentItem(QStringLiteral("MainForm.Title"));
+
+  // Clicking into the locator brings its list up to date and keeps what was typed.
+  locator->setEditText(QStringLiteral("Main"));
+  QTest::mouseClick(locator->lineEdit(), Qt::LeftButton);
+  EXPECT_GE(locator->findText(added), 0);
+  EXPECT_GE(locator->findText(QStringLiteral("MainForm.Title")), 0);
+  EXPECT_EQ(locator->findText(QStringLiteral("MainForm.Caption")), -1) << "the old name is gone";
+  EXPECT_EQ(locator->currentText(), QStringLiteral("Main"));
+  locator->setEditText(added);
+  QTest::keyClick(locator->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(view->Grid().RowItem(view->Grid().Row())->Name(), added);
 }
 
 TEST_F(ItemCommandsTest, TitleIsEditedByCommandOrDoubleClickInMasterModeOnly) {

@@ -12,6 +12,7 @@
 #include "support/projectchoice.h"
 #include "support/userprompt.h"
 #include "support/version.h"
+#include "zipmail/zipdll.h"
 
 namespace {
 // With KORVEX_READY_FILE set, start-up notes its stages in that file
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     checker.ShowPrevinstance();
     return 0;
   }
+  // Zipping is bound before the main window exists and released at the end.
+  LoadZipDll();
   TMainForm form;
   TGuiPrompt prompt(&form);
   SetUserPrompt(&prompt);
@@ -67,5 +70,6 @@ int main(int argc, char** argv) {
   form.ShowInitially();
   const int result = QApplication::exec();
   SetUserPrompt(nullptr);
+  UnloadZipDll();
   return result;
 }

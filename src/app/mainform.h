@@ -116,6 +116,14 @@ public:
   void ActEditVerifyRefExecute();
   void ActFileExportExcelExecute();
   void ActFileExportPasExecute();
+  // ---- zip and e-mail (app/zipcommands.cpp)
+  void ActFileZipExecute();
+  void ActFileZipEmailExecute();
+  // The full name of every open file, in page order.
+  void GetOpenFileNames(QStringList& AList) const;
+  // Packs the open files into LanguageFiles.zip in the pack folder with the
+  // wait dialog; its name, or empty after saying why not.
+  QString ZipOpenFiles();
   // The program-wide items clipboard of "Copy selected item(s)".
   TGrdLngSelection& LngClipbrd() const { return *FLngClipbrd; }
   // The last file-scope answer of both exports: 0 the current file, 1 all files.
@@ -189,6 +197,7 @@ private:
   bool askFileScope(const QString& ACaption, const QString& APrompt);
   void connectSearchCommands();
   void connectUndoCommands();
+  void connectZipCommands();
   bool loadOneProjectFile(const QString& APath);
   void restoreShownLanguages(TLngGridView* AGrid, const QString& AList);
   void connectActions();

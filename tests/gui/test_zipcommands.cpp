@@ -1,0 +1,245 @@
+// "Zip language files" and "Zip and email...": the archive as unzip lists it,
+// the wait dialog while packing, Cancel, the mail as xdg-email receives it, and
+// the ways packing cannot go on.
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <unistd.h>
+
+#include "../common/mailstandin.h"
+#include "dialogs/waitdialog.h"
+#include "editcmdtest.h"
+#include "support/apppath.h"
+#include "zipmail/zipdll.h"
+
+namespace {
+
+// Watches every wait dialog that shows: its header, and (with AutoCancel) a
+// click on its Cancel button as soon as the event loop runs.
+class TWaitWatcher : public QObject {
+public:
+  QStringList Headers;
+  bool AutoCancel = false;
+  TWaitWatcher() { qApp->installEventFilter(this); }
+  ~TWaitWatcher() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* AObject, QEvent* AEvent) override {
+    auto* wait = qobject_cast<TfmWait*>(AObject);
+    if (wait && AEvent->type() == QEvent::Show) {
+      Headers.append(wait->HeaderLabel()->text());
+      if (AutoCancel) QTimer::singleShot(0, wait->CancelButton(), &QPushButton::click);
+    }
+    return false;
+  }
+};
+
+class ZipCommandsTest : public EditCommandsFixture {
+protected:
+  TMailStandIn Mail;
+  void SetUp() override {
+    EditCommandsFixture::SetUp();
+    LoadZipDll();
+  }
+  void TearDown() override {
+    SetZipLibraryVersionOverride(QString());
+    UnloadZipDll();
+    LoadZipDll();
+    EditCommandsFixture::TearDown();
+  }
+  QString zipPath() const { return path(QStringLiteral("LanguageFiles.zip")); }
+  // The entry names `unzip -l` lists, sorted.
+  static QStringList unzipNames(const QString& AZip) {
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), AZip});
+    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0) return {QStringLiteral("<unzip failed>")};
+    QStringList names;
+    bool inList = false;
+    for (const QString& line : QString::fromUtf8(unzip.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+      if (line.startsWith(QLatin1String("---------"))) {
+        if (inList) break;
+        inList = true;
+        continue;
+      }
+      // "  Length      Date    Time    Name": the name follows the third column.
+      const QStringList cols = line.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+      if (inList && cols.size() >= 4) names.append(cols.mid(3).join(QLatin1Char(' ')));
+    }
+    names.sort();
+    return names;
+  }
+  QStringList openShortNames() const {
+    QStringList files;
+    form()->GetOpenFileNames(files);
+    QStringList names;
+    for (const QString& f : files) names.append(QFileInfo(f).fileName());
+    names.sort();
+    return names;
+  }
+  QStringList folderEntries() const { return QDir(Demo->Dir.path()).entryList(QDir::Files | QDir::Hidden); }
+};
+
+// The archive holds every open file under its bare name, whether or not an
+// older LanguageFiles.zip (here not even a zip) was there; the wait dialog
+// names the count and the archive; the archive is offered to the desktop.
+TEST_F(ZipCommandsTest, ZipLanguageFilesWritesArchiveUnzipLists) {
+  ASSERT_TRUE(start());
+  const QStringList expected = {QStringLiteral("dialogs.lng"), QStringLiteral("main.lng"),
+                                QStringLiteral("messages.lng"), QStringLiteral("tools.lng")};
+  ASSERT_EQ(openShortNames(), expected);
+  for (const QByteArray& old : {QByteArray(), QByteArray("not a zip at all")}) {
+    QFile::remove(zipPath());
+    if (!old.isEmpty()) write(QStringLiteral("LanguageFiles.zip"), old);
+    const QStringList before = folderEntries();
+    prompt().Messages.clear();
+    TWaitWatcher watcher;
+    form()->Actions().ActFileZip->trigger();
+    EXPECT_EQ(unzipNames(zipPath()), expected);
+    EXPECT_EQ(watcher.Headers, QStringList{QStringLiteral("Please wait while packing 4 files into LanguageFiles.zip")});
+    EXPECT_EQ(prompt().Messages, QStringList{QStringLiteral("Files added to ") + zipPath()});
+    EXPECT_TRUE(waitForOpen(zipPath()));
+    QStringList after = folderEntries();
+    if (old.isEmpty()) after.removeOne(QStringLiteral("LanguageFiles.zip"));
+    EXPECT_EQ(after, before) << "no temporary file is left";
+  }
+}
+
+// Cancel in the wait dialog (and Yes to its question) stops packing: the
+// user hears that the operation was aborted and the old archive stays as it was.
+TEST_F(ZipCommandsTest, CancelKeepsOldArchive) {
+  // One large file keeps the packing busy long enough to be cancelled.
+  QStringList items;
+  for (int i = 0; i < 3000; ++i) {
+    QString caption;
+    for (int k = 0; k < 40; ++k) caption += QString::number((i * 7919 + k * 104729) % 1000003, 36) + QLatin1Char(' ');
+    items.append(QStringLiteral("<Item Name=\"Big.I%1\"><Values><Val Lng=\"ENU\" Cap=\"%2\"/></Values></Item>")
+                     .arg(i)
+                     .arg(caption.repeated(8)));
+  }
+  write(QStringLiteral("big.lng"), LngText(items, QStringLiteral("big")));
+  writeProject({QStringLiteral("main.lng"), QStringLiteral("big.lng")});
+  ASSERT_TRUE(start());
+  ASSERT_EQ(form()->PageCount(), 2);
+  const QByteArray old = "the archive of yesterday";
+  write(QStringLiteral("LanguageFiles.zip"), old);
+  const QStringList before = folderEntries();
+  TWaitWatcher watcher;
+  watcher.AutoCancel = true;
+  prompt().Messages.clear();
+  prompt().Answers = {mrYes};  // "Do you want to cancel?" (the wait dialog's question)
+  form()->Actions().ActFileZip->trigger();
+  ASSERT_EQ(prompt().Messages.size(), 2) << prompt().Messages.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(prompt().Messages.last(), QStringLiteral("Operation aborted by user."));
+  EXPECT_EQ(readFile(zipPath()), old);
+  EXPECT_EQ(folderEntries(), before);
+  EXPECT_TRUE(desktopCalls().filter(QStringLiteral("xdg-open")).isEmpty());
+  EXPECT_EQ(form()->PageCount(), 2);
+}
+
+// No archive can be written, or a file went away after loading: a message
+// says why, nothing is packed, every tab stays open.
+TEST_F(ZipCommandsTest, UnwritableFolderOrVanishedFileIsReported) {
+  ASSERT_TRUE(start());
+  // As root a folder without write permission is still writable: use one that never is.
+  const bool root = geteuid() == 0;
+  QFile::setPermissions(Demo->Dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+  if (root) SetAppPath(QStringLiteral("/proc"));
+  prompt().Messages.clear();
+  form()->Actions().ActFileZip->trigger();
+  EXPECT_EQ(prompt().Messages, QStringList{QStringLiteral("Cannot open zip file.")});
+  QFile::setPermissions(Demo->Dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  SetAppPath(Demo->Dir.path());
+  EXPECT_FALSE(QFile::exists(zipPath()));
+
+  ASSERT_TRUE(QFile::remove(path(QStringLiteral("messages.lng"))));
+  prompt().Messages.clear();
+  form()->Actions().ActFileZip->trigger();
+  ASSERT_EQ(prompt().Messages.size(), 1);
+  EXPECT_TRUE(prompt().Messages.first().contains(path(QStringLiteral("messages.lng"))))
+      << prompt().Messages.first().toStdString();
+  EXPECT_FALSE(QFile::exists(zipPath()));
+  EXPECT_EQ(form()->PageCount(), 4);
+}
+
+// "Zip and email...": the languages checked name the subject and the text;
+// the archive (or, without zipping, every open file) is attached; the
+// translation address is the recipient.
+TEST_F(ZipCommandsTest, ZipAndEmailPreparesMessage) {
+  struct TCase {
+    bool ZipAvailable;
+    QList<bool> Checked;
+    QString Languages;
+  };
+  const TCase cases[] = {
+      {true, {false, true}, QStringLiteral("German(DEU)")},
+      {true, {false, false, true, false, true}, QStringLiteral("French(FRA),Spanish(ESP)")},
+      {false, {true}, QStringLiteral("English(ENU)")},
+  };
+  ASSERT_TRUE(start());
+  QStringList files;
+  form()->GetOpenFileNames(files);
+  ASSERT_EQ(files.size(), 4);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Languages.toStdString());
+    QFile::remove(zipPath());
+    SetZipLibraryVersionOverride(c.ZipAvailable ? QString() : QStringLiteral("1.0.0"));
+    UnloadZipDll();
+    LoadZipDll();
+    const int calls = Mail.Calls().size();
+    prompt().Messages.clear();
+    prompt().CheckAnswers.push_back(c.Checked);
+    form()->Actions().ActFileZipEmail->trigger();
+    ASSERT_EQ(Mail.Calls().size(), calls + 1);
+    const QStringList args = Mail.Calls().last();
+    const QString subject = QStringLiteral("Updated Language Files (%1) for Korvex Demo").arg(c.Languages);
+    const QString body = QStringLiteral(
+                             "Here are my language files for project(s) Korvex Demo.\n\nI updated the following "
+                             "language(s): %1\n\n<Please add additional comments here and don't forget to sign this "
+                             "e-mail with your name.>")
+                             .arg(c.Languages);
+    QStringList expected = {QStringLiteral("--utf8"), QStringLiteral("--subject"), subject, QStringLiteral("--body"),
+                            body};
+    for (const QString& f : c.ZipAvailable ? QStringList{zipPath()} : files) expected << QStringLiteral("--attach") << f;
+    expected << QStringLiteral("translations@korvex-labs.example");
+    EXPECT_EQ(args, expected) << args.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QFile::exists(zipPath()), c.ZipAvailable);
+    if (c.ZipAvailable) {
+      EXPECT_EQ(unzipNames(zipPath()), openShortNames());
+    }
+    EXPECT_EQ(prompt().Messages, c.ZipAvailable ? QStringList{} : QStringList{ZipUnavailableText()});
+    const auto& asked = prompt().Asked.back();
+    EXPECT_EQ(asked.Caption, QStringLiteral("Select"));
+    EXPECT_EQ(asked.Prompt, QStringLiteral("Which languages do you want to send in (used for subject line only)?"));
+    EXPECT_EQ(asked.Items.size(), 7);
+  }
+}
+
+// Nothing checked or Cancel: no archive, no mail. A mail client that fails:
+// the warning, after the archive was written.
+TEST_F(ZipCommandsTest, ZipAndEmailStopsOrWarns) {
+  ASSERT_TRUE(start());
+  struct TCase {
+    std::optional<QList<bool>> Answer;
+    int ExitCode;
+    bool Mailed, Zipped;
+    QStringList Messages;
+  };
+  const TCase cases[] = {
+      {QList<bool>{false, false, false}, 0, false, false, {}},
+      {std::nullopt, 0, false, false, {}},
+      {QList<bool>{false, true}, 4, true, true, {QStringLiteral("Couldn't open e-mail client via MAPI.")}},
+  };
+  for (const TCase& c : cases) {
+    QFile::remove(zipPath());
+    Mail.SetExitCode(c.ExitCode);
+    const int calls = Mail.Calls().size();
+    prompt().Messages.clear();
+    prompt().CheckAnswers.push_back(c.Answer);
+    form()->Actions().ActFileZipEmail->trigger();
+    EXPECT_EQ(Mail.Calls().size(), calls + (c.Mailed ? 1 : 0));
+    EXPECT_EQ(QFile::exists(zipPath()), c.Zipped);
+    EXPECT_EQ(prompt().Messages, c.Messages);
+  }
+  EXPECT_EQ(form()->PageCount(), 4);
+}
+
+}  // namespace

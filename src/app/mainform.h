@@ -127,6 +127,8 @@ public:
   // below the current cell; a hit becomes the current cell of its tab.
   void SearchGrids(bool AFirst);
   const TSearchSet& SearchSettings() const { return FSearch; }
+  // ---- program information (app/infocommand.cpp)
+  void ActHelpInfoExecute();
 
   // ---- pages and files
   // Page index of the open file with AFileName's short name, or -1.
@@ -189,6 +191,7 @@ private:
   bool askFileScope(const QString& ACaption, const QString& APrompt);
   void connectSearchCommands();
   void connectUndoCommands();
+  void connectInfoCommands();
   bool loadOneProjectFile(const QString& APath);
   void restoreShownLanguages(TLngGridView* AGrid, const QString& AList);
   void connectActions();

@@ -165,7 +165,8 @@ void PaintKorvexLogo(QPainter& APainter, const QRectF& ARect) {
   QPen pen(kMaroon, h * 0.13, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
   APainter.setPen(pen);
   const qreal x0 = bubble.left() + bubble.width() * 0.34, top = bubble.top() + h * 0.17,
-              bottom = bubble.bottom() - h * 0.17, mid = (top + bottom) / 2, x1 = bubble.right() - bubble.width() * 0.26;
+              bottom = bubble.bottom() - h * 0.17, mid = (top + bottom) / 2,
+              x1 = bubble.right() - bubble.width() * 0.26;
   APainter.drawLine(QPointF(x0, top), QPointF(x0, bottom));
   APainter.drawLine(QPointF(x1, top), QPointF(x0 + h * 0.05, mid));
   pen.setColor(kDarkBlue);
@@ -268,11 +269,18 @@ void TfmInfo2::buildSupportGroup() {
   FLbMail->setObjectName(QStringLiteral("LbMail"));
   FLbWeb = new TLinkLabel(c.Web, FGrpSupport);
   FLbWeb->setObjectName(QStringLiteral("LbWeb"));
-  QWidget* cells[] = {company, nullptr, new QLabel(QStringLiteral("Fax: "), FGrpSupport),
-                      new QLabel(c.Fax, FGrpSupport), new QLabel(c.Street, FGrpSupport), nullptr,
-                      new QLabel(QStringLiteral("Email:"), FGrpSupport), FLbMail,
-                      new QLabel(c.Town, FGrpSupport), nullptr,
-                      new QLabel(QStringLiteral("Internet: "), FGrpSupport), FLbWeb};
+  QWidget* cells[] = {company,
+                      nullptr,
+                      new QLabel(QStringLiteral("Fax: "), FGrpSupport),
+                      new QLabel(c.Fax, FGrpSupport),
+                      new QLabel(c.Street, FGrpSupport),
+                      nullptr,
+                      new QLabel(QStringLiteral("Email:"), FGrpSupport),
+                      FLbMail,
+                      new QLabel(c.Town, FGrpSupport),
+                      nullptr,
+                      new QLabel(QStringLiteral("Internet: "), FGrpSupport),
+                      FLbWeb};
   for (int i = 0; i < 12; ++i)
     if (cells[i]) grid->addWidget(cells[i], i / 4, i % 4);
   grid->setColumnStretch(1, 1);

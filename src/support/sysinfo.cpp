@@ -84,9 +84,9 @@ QString LocaleReportText(const QLocale& ALocale) {
 
 QString SystemInfoText() {
   return QStringLiteral("OS: ") + OsVersionText() + QStringLiteral("\r\n") +
-         QStringLiteral("Memory available to Windows:") + QStringLiteral(" ") + MemoryText() +
-         QStringLiteral("\r\n") + QStringLiteral("CPU-Cores detected:") + QStringLiteral(" ") +
-         QString::number(QThread::idealThreadCount()) + QStringLiteral("\r\n") +
+         QStringLiteral("Memory available to Windows:") + QStringLiteral(" ") + MemoryText() + QStringLiteral("\r\n") +
+         QStringLiteral("CPU-Cores detected:") + QStringLiteral(" ") + QString::number(QThread::idealThreadCount()) +
+         QStringLiteral("\r\n") +
          QStringLiteral("System/User locale: %1 / %2")
              .arg(LocaleReportText(SystemDefaultLocale()), LocaleReportText(UserDefaultLocale()));
 }

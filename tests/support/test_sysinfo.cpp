@@ -1,11 +1,11 @@
-#include "support/sysinfo.h"
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QSysInfo>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include "support/infolines.h"
+#include "support/sysinfo.h"
 
 namespace {
 

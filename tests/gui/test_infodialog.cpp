@@ -160,3 +160,38 @@ TEST(InfoDialog, HelpInfoCommandOpensTheDialogForTheApplication) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialog's texts are registered once with the general unit, and the
+// dialog shows whatever text a translation put into them.
+TEST(InfoDialog, TextsAreRegisteredAndUsed) {
+  ResetLanguagesManager();
+  TTranslateList& unit = LanguagesManager().UnitTranslation(QStringLiteral("general"));
+  const int before = unit.VarCount();
+  RegisterInfoTexts();
+  EXPECT_EQ(unit.VarCount(), before + 4);
+  RegisterInfoTexts();
+  EXPECT_EQ(unit.VarCount(), before + 4);
+  ResetLanguagesManager();
+
+  const QString saved[] = {InfoTexts::slngFminfoCaption, InfoTexts::slngFminfoApplication, InfoTexts::slngFminfoSupport,
+                           InfoTexts::slngFminfoInfo};
+  InfoTexts::slngFminfoCaption = QStringLiteral("Programminformation");
+  InfoTexts::slngFminfoApplication = QStringLiteral("Anwendung:");
+  InfoTexts::slngFminfoSupport = QStringLiteral("Kundendienst:");
+  InfoTexts::slngFminfoInfo = QStringLiteral("Weitere Informationen:");
+  TfmInfo2 dialog;
+  InfoTexts::slngFminfoCaption = saved[0];
+  InfoTexts::slngFminfoApplication = saved[1];
+  InfoTexts::slngFminfoSupport = saved[2];
+  InfoTexts::slngFminfoInfo = saved[3];
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Programminformation"));
+  QStringList groups;
+  for (const QGroupBox* box : dialog.findChildren<QGroupBox*>()) groups << box->title();
+  groups.sort();
+  EXPECT_EQ(groups, (QStringList{QStringLiteral("Anwendung:"), QStringLiteral("Kundendienst:"),
+                                 QStringLiteral("Weitere Informationen:")}));
+}
+
+}  // namespace

@@ -150,6 +150,7 @@ void TMainForm::connectActions() {
   connectSearchCommands();
   connectUndoCommands();
   connectZipCommands();
+  connectInfoCommands();
   // The enabling rules depend on focus and selection: re-run them whenever the
   // application is idle after such a change, as an action list's update does.
   connect(qApp, &QApplication::focusChanged, this, [this]() { UpdateActionStates(); });

@@ -135,6 +135,8 @@ public:
   // below the current cell; a hit becomes the current cell of its tab.
   void SearchGrids(bool AFirst);
   const TSearchSet& SearchSettings() const { return FSearch; }
+  // ---- program information (app/infocommand.cpp)
+  void ActHelpInfoExecute();
 
   // ---- pages and files
   // Page index of the open file with AFileName's short name, or -1.
@@ -198,6 +200,7 @@ private:
   void connectSearchCommands();
   void connectUndoCommands();
   void connectZipCommands();
+  void connectInfoCommands();
   bool loadOneProjectFile(const QString& APath);
   void restoreShownLanguages(TLngGridView* AGrid, const QString& AList);
   void connectActions();

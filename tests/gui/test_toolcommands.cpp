@@ -31,7 +31,7 @@ protected:
   // arguments into args.txt, then stays (or ends at once with AQuit).
   void writeTestProgram(const QString& AName, bool AQuit = false) const {
     write(AName, QByteArray("#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > args.txt\n") +
-                     (AQuit ? "exit 1\n" : "exec sleep 20\n"));
+                     (AQuit ? "exit 1\n" : "exec sleep 20 >/dev/null 2>&1\n"));
     QFile(path(AName)).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
   QStringList recorded() const {
@@ -85,7 +85,8 @@ TEST_F(ToolCommandsTest, WindowsProgramRunsThroughWineOrIsExplained) {
     QFile wine(QDir(Tools.path()).filePath(QStringLiteral("wine")));
     if (withWine) {
       ASSERT_TRUE(wine.open(QIODevice::WriteOnly));
-      wine.write("#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > args.txt\nexec sleep 20\n");
+      wine.write(
+          "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > args.txt\nexec sleep 20 >/dev/null 2>&1\n");
       wine.close();
       wine.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     } else {

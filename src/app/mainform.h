@@ -17,6 +17,7 @@
 
 class QLabel;
 class QListWidget;
+class QAction;
 class QListWidgetItem;
 class QSplitter;
 class QTabWidget;
@@ -138,6 +139,20 @@ public:
   // ---- program information (app/infocommand.cpp)
   void ActHelpInfoExecute();
 
+  // ---- tools and help (app/toolcommands.cpp)
+  // Test / Test with Setup of the project at AItem's tag.
+  void ActToolsExeExecute(QAction* AItem, bool ASetup);
+  // Asks about unsaved grids, writes the valid languages and starts AExe with
+  // "-LNG " and ASetupParam; false when cancelled or it cannot be started.
+  bool RunTestProgram(const QString& AExe, const QString& ASetupParam);
+  void ActToolsCharMapExecute();
+  void ActHelpContentsExecute();
+  void ActHelpContactExecute();
+  void ActHelpUpdateExecute();
+  // The author's support address and the update page (settings, with defaults).
+  static QString SupportAddress();
+  static QString UpdatePageAddress();
+
   // ---- pages and files
   // Page index of the open file with AFileName's short name, or -1.
   int IndexOfFile(const QString& AFileName) const;
@@ -177,6 +192,8 @@ signals:
   void filesLoaded();
   // Start-up is over: AOk when files are open (the window closes otherwise).
   void startupFinished(bool AOk);
+  // The check whether the test program AExe ended at once is done.
+  void testProgramChecked(const QString& AExe);
 
 protected:
   void showEvent(QShowEvent* AEvent) override;
@@ -201,6 +218,7 @@ private:
   void connectUndoCommands();
   void connectZipCommands();
   void connectInfoCommands();
+  void connectToolCommands();
   bool loadOneProjectFile(const QString& APath);
   void restoreShownLanguages(TLngGridView* AGrid, const QString& AList);
   void connectActions();

@@ -1,0 +1,124 @@
+// The Tools and Help commands of the main window: the test run of the
+// application whose language files the projects list (plain and in setup
+// mode), the character map, the manual, the mail to the author, the update
+// page.
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "app/grabberwindow.h"
+#include "app/mainform.h"
+#include "app/tablanguage.h"
+#include "grid/stringgridlng.h"
+#include "grid/view/lnggridview.h"
+#include "language/languagesmanager.h"
+#include "support/apppath.h"
+#include "support/projectchoice.h"
+#include "support/settings.h"
+#include "support/shell.h"
+#include "support/testrun.h"
+#include "support/userprompt.h"
+#include "support/version.h"
+
+namespace {
+
+// A test program still gone this long after its start ended at once.
+const int kEndedAtOnceMs = 1500;
+
+void showError(const QString& AText) { MessageDialog(AText, mtError, btn(mbOK)); }
+
+// The folders the installed manual may be in, beside and below the program.
+QStringList manualDocFolders() {
+  const QDir bin(QCoreApplication::applicationDirPath());
+  return {bin.absolutePath(), bin.absoluteFilePath(QStringLiteral("../share/doc/korvex-editor"))};
+}
+
+}  // namespace
+
+QString TMainForm::SupportAddress() {
+  return ReadAppStringDef(QString(), QStringLiteral("SupportAddress"), QStringLiteral("support@korvex-labs.example"));
+}
+
+QString TMainForm::UpdatePageAddress() {
+  return ReadAppStringDef(QString(), QStringLiteral("UpdatePage"), MakerWebAddress());
+}
+
+void TMainForm::ActToolsExeExecute(QAction* AItem, bool ASetup) {
+  VerifyGrids(false);
+  const int index = AItem ? AItem->data().toInt() : -1;
+  if (index < 0 || index >= FProjects.size()) return;
+  const TProjectRec& rec = FProjects.at(index);
+  RunTestProgram(rec.TestExe, ASetup ? rec.TestSetupParam : QString());
+}
+
+bool TMainForm::RunTestProgram(const QString& AExe, const QString& ASetupParam) {
+  QList<TLngGridView*> changed;
+  for (int i = 0; i < PageCount(); ++i)
+    if (GetGrid(i)->Grid().Modified() && !GetTab(i)->ReadOnly()) changed.append(GetGrid(i));
+  if (!changed.isEmpty()) {
+    const TModalResult answer = MessageDialog(
+        QStringLiteral("Language files have been changed. Do you want to save the languages files first.?"),
+        mtConfirmation, mbYesNoCancel, mbYes);
+    if (answer == mrCancel) return false;
+    if (answer == mrYes) {
+      for (TLngGridView* grid : changed)
+        if (!grid->SaveToFile()) return false;  // the grid named the file and the reason
+    }
+    UpdateActionStates();
+  }
+  if (GrabberRunning()) SendDdeMacro(QFileInfo(AExe).completeBaseName(), QStringLiteral("[quit]"));
+  try {
+    LanguagesManager().WriteValidLanguages(QString(), QString());
+  } catch (const std::exception& e) {
+    showError(QString::fromUtf8(e.what()));
+  }
+  TTestCommand command;
+  QString error;
+  qint64 pid = 0;
+  if (!BuildTestCommand(AExe, ASetupParam, QStandardPaths::findExecutable(QStringLiteral("wine")), command, &error) ||
+      !StartTestCommand(command, &pid, &error)) {
+    showError(error);
+    return false;
+  }
+  // A program that ends right away (a missing library, a wrong setup text) would
+  // otherwise go unnoticed: the editor does not wait for it.
+  QTimer::singleShot(kEndedAtOnceMs, this, [this, pid, AExe]() {
+    if (!ProcessRunning(pid)) showError(TestEndedText(AExe));
+    emit testProgramChecked(AExe);
+  });
+  return true;
+}
+
+void TMainForm::ActToolsCharMapExecute() {
+  const QString program = CharMapProgram();
+  ShellOpen(program.isEmpty() ? QStringLiteral("charmap.exe") : program);
+}
+
+void TMainForm::ActHelpContentsExecute() {
+  const QString manual = ManualPath(AppPath(), manualDocFolders());
+  if (!DefaultProgramFor(QStringLiteral(".pdf")).isEmpty() && QFileInfo::exists(manual)) {
+    ShellOpen(manual);
+    return;
+  }
+  showError(QStringLiteral("Acrobat Reader required to view ") + QDir::toNativeSeparators(manual));
+}
+
+void TMainForm::ActHelpContactExecute() { OpenMailto(SupportAddress(), GetProductName(), QString()); }
+
+void TMainForm::ActHelpUpdateExecute() { ShellOpen(UpdatePageAddress()); }
+
+void TMainForm::connectToolCommands() {
+  TMainActions& A = FActions;
+  connect(A.MenuTest, &QMenu::triggered, this, [this](QAction* AItem) { ActToolsExeExecute(AItem, false); });
+  connect(A.MenuTestSetup, &QMenu::triggered, this, [this](QAction* AItem) { ActToolsExeExecute(AItem, true); });
+  connect(A.ActToolsCharMap, &QAction::triggered, this, &TMainForm::ActToolsCharMapExecute);
+  connect(A.ActHelpContents, &QAction::triggered, this, &TMainForm::ActHelpContentsExecute);
+  connect(A.ActHelpContact, &QAction::triggered, this, &TMainForm::ActHelpContactExecute);
+  connect(A.ActHelpUpdate, &QAction::triggered, this, &TMainForm::ActHelpUpdateExecute);
+  A.Built +=
+      {A.ActToolsExe, A.ActToolsExeSetup, A.ActToolsCharMap, A.ActHelpContents, A.ActHelpContact, A.ActHelpUpdate};
+}

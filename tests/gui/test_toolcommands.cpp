@@ -1,0 +1,258 @@
+// The Tools and Help commands: the test run through a real stand-in program
+// that records its arguments, the save question before it, the manual, and
+// the lookup of the grabber's window on a real X server.
+
+#include <xcb/xcb.h>
+
+#include <QMenu>
+#include <QSignalSpy>
+#include <cstring>
+
+#include "app/grabberwindow.h"
+#include "editcmdtest.h"
+#include "support/testrun.h"
+#include "support/version.h"
+
+namespace {
+
+class ToolCommandsTest : public EditCommandsFixture {
+protected:
+  // demo.tradux testing AExe (with ASetup), without the Version key that the
+  // valid-languages write of a test run adds.
+  void writeTestProject(const QString& AExe, const QString& ASetup = QString()) const {
+    QByteArray text =
+        "[Project]\r\nProjectName=Korvex Demo\r\n[Autoload]\r\n1=main.lng\r\n2=dialogs.lng\r\n"
+        "[Options]\r\nValidLanguagesEdit=ENU,DEU,FRA,ITA,ESP,NLD,JPN\r\n[Test]\r\nEXE=" +
+        AExe.toUtf8() + "\r\n";
+    if (!ASetup.isEmpty()) text += "SetupParam=" + ASetup.toUtf8() + "\r\n";
+    write(QStringLiteral("demo.tradux"), text);
+  }
+  // An executable script in the pack folder that records its folder and
+  // arguments into args.txt, then stays (or ends at once with AQuit).
+  void writeTestProgram(const QString& AName, bool AQuit = false) const {
+    write(AName, QByteArray("#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > args.txt\n") +
+                     (AQuit ? "exit 1\n" : "exec sleep 20 >/dev/null 2>&1\n"));
+    QFile(path(AName)).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  QStringList recorded() const {
+    QStringList lines;
+    const bool seen = QTest::qWaitFor(
+        [&]() {
+          lines = QString::fromUtf8(readFile(path(QStringLiteral("args.txt")))).split('\n', Qt::SkipEmptyParts);
+          return !lines.isEmpty();
+        },
+        10000);
+    EXPECT_TRUE(seen) << "the test program recorded nothing";
+    return lines;
+  }
+  QAction* menuItem(QMenu* AMenu) const {
+    const QList<QAction*> items = AMenu->actions();
+    return items.isEmpty() ? nullptr : items.first();
+  }
+  QString packFolder() const { return QDir(Demo->Dir.path()).canonicalPath(); }
+};
+
+TEST_F(ToolCommandsTest, TestAndTestWithSetupPassTheirArgumentsInThePackFolder) {
+  struct TCase {
+    bool Setup;
+    QStringList Arguments;
+  };
+  const TCase cases[] = {{false, {"[-LNG]"}}, {true, {"[-LNG]", "[/setup]", "[two words]"}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Setup ? "with setup" : "plain");
+    renewDemo();
+    writeTestProject(QStringLiteral("tested.sh"), QStringLiteral("/setup \"two words\""));
+    writeTestProgram(QStringLiteral("tested.sh"));
+    ASSERT_TRUE(start());
+    QMenu* menu = c.Setup ? form()->Actions().MenuTestSetup : form()->Actions().MenuTest;
+    QAction* item = menuItem(menu);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("Korvex Demo"));
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    EXPECT_EQ(recorded(), QStringList{packFolder()} + c.Arguments);
+    EXPECT_TRUE(readFile(path(QStringLiteral("demo.tradux"))).contains("Version=")) << "valid languages written";
+    EXPECT_TRUE(prompt().Messages.isEmpty()) << prompt().Messages.join('|').toStdString();
+  }
+}
+
+TEST_F(ToolCommandsTest, WindowsProgramRunsThroughWineOrIsExplained) {
+  for (const bool withWine : {true, false}) {
+    SCOPED_TRACE(withWine ? "wine installed" : "no wine");
+    renewDemo();
+    writeTestProject(QStringLiteral("demoapp.exe"));
+    write(QStringLiteral("demoapp.exe"), "MZ");
+    QFile wine(QDir(Tools.path()).filePath(QStringLiteral("wine")));
+    if (withWine) {
+      ASSERT_TRUE(wine.open(QIODevice::WriteOnly));
+      wine.write(
+          "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > args.txt\nexec sleep 20 >/dev/null 2>&1\n");
+      wine.close();
+      wine.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    } else {
+      wine.remove();
+    }
+    ASSERT_TRUE(start());
+    menuItem(form()->Actions().MenuTest)->trigger();
+    if (withWine) {
+      EXPECT_EQ(recorded(), (QStringList{packFolder(), "[" + path(QStringLiteral("demoapp.exe")) + "]", "[-LNG]"}));
+    } else {
+      ASSERT_EQ(prompt().Messages.size(), 1);
+      EXPECT_TRUE(prompt().Messages.first().contains(path(QStringLiteral("demoapp.exe"))));
+      EXPECT_TRUE(prompt().Messages.first().contains(QStringLiteral("wine")));
+    }
+  }
+}
+
+// The save question: Cancel starts nothing, No starts with the files on disk
+// unchanged, Yes saves the changed grid first.
+TEST_F(ToolCommandsTest, SaveQuestionDecidesWhatIsWrittenAndWhetherTheTestStarts) {
+  struct TCase {
+    TModalResult Answer;
+    bool Started, Saved;
+  };
+  for (const TCase& c : {TCase{mrCancel, false, false}, TCase{mrNo, true, false}, TCase{mrYes, true, true}}) {
+    SCOPED_TRACE(int(c.Answer));
+    renewDemo();
+    writeTestProject(QStringLiteral("tested.sh"));
+    writeTestProgram(QStringLiteral("tested.sh"));
+    ASSERT_TRUE(start());
+    const QByteArray before = readFile(path(QStringLiteral("main.lng")));
+    ASSERT_EQ(form()->GetTab()->FileName(), path(QStringLiteral("main.lng")));
+    TLngGridView* view = form()->GetGrid();
+    view->SetCurrentCell(2, 2);  // an item row (row 1 is a comment)
+    view->SetCellText(QStringLiteral("Geaendert fuer den Test"));
+    ASSERT_TRUE(view->Grid().Modified());
+    prompt().Answers.push_back(c.Answer);
+    menuItem(form()->Actions().MenuTest)->trigger();
+    ASSERT_GE(prompt().Messages.size(), 1);
+    EXPECT_EQ(prompt().Messages.first(),
+              QStringLiteral("Language files have been changed. Do you want to save the languages files first.?"));
+    const QByteArray after = readFile(path(QStringLiteral("main.lng")));
+    EXPECT_EQ(after != before, c.Saved);
+    EXPECT_EQ(after.contains("Geaendert fuer den Test"), c.Saved);
+    EXPECT_EQ(view->Grid().Modified(), !c.Saved);
+    if (c.Started)
+      EXPECT_EQ(recorded().value(1), QStringLiteral("[-LNG]"));
+    else
+      EXPECT_FALSE(QFile::exists(path(QStringLiteral("args.txt"))));
+  }
+}
+
+TEST_F(ToolCommandsTest, MissingOrQuitAtOnceTestProgramIsNamed) {
+  writeTestProject(QStringLiteral("tested.sh"));
+  writeTestProgram(QStringLiteral("tested.sh"), true);
+  ASSERT_TRUE(start());
+  QSignalSpy checked(form(), &TMainForm::testProgramChecked);
+  menuItem(form()->Actions().MenuTest)->trigger();
+  ASSERT_TRUE(checked.wait(10000));
+  ASSERT_EQ(prompt().Messages.size(), 1);
+  EXPECT_EQ(prompt().Messages.first(), TestEndedText(path(QStringLiteral("tested.sh"))));
+
+  prompt().Messages.clear();
+  ASSERT_TRUE(QFile::remove(path(QStringLiteral("tested.sh"))));
+  menuItem(form()->Actions().MenuTest)->trigger();
+  ASSERT_EQ(prompt().Messages.size(), 1);
+  EXPECT_EQ(prompt().Messages.first(), QStringLiteral("File \"%1\" not found.").arg(path(QStringLiteral("tested.sh"))));
+}
+
+TEST_F(ToolCommandsTest, ProjectWithoutAnExistingProgramHasNoTestMenu) {
+  writeTestProject(QStringLiteral("nothere.sh"), QStringLiteral("/setup"));
+  ASSERT_TRUE(start());
+  EXPECT_TRUE(form()->Actions().MenuTest->isEmpty());
+  EXPECT_FALSE(form()->Actions().MenuTest->menuAction()->isVisible());
+  EXPECT_FALSE(form()->Actions().MenuTestSetup->menuAction()->isVisible());
+}
+
+TEST_F(ToolCommandsTest, OverviewOpensTheManualOrNamesItsPath) {
+  ASSERT_TRUE(start());
+  form()->Actions().ActHelpContents->trigger();
+  ASSERT_EQ(prompt().Messages.size(), 1);
+  EXPECT_EQ(prompt().Messages.first(), QStringLiteral("Acrobat Reader required to view ") + path("tradux.pdf"));
+  EXPECT_EQ(prompt().Kinds.front(), mtError);
+
+  write(QStringLiteral("tradux.pdf"), "%PDF-1.4\n");
+  form()->Actions().ActHelpContents->trigger();
+  EXPECT_TRUE(waitForOpen(path(QStringLiteral("tradux.pdf"))));
+  EXPECT_EQ(prompt().Messages.size(), 1);
+}
+
+TEST_F(ToolCommandsTest, UpdateAndContactOpenTheirAddresses) {
+  ASSERT_TRUE(start());
+  form()->Actions().ActHelpUpdate->trigger();
+  EXPECT_TRUE(waitForOpen(TMainForm::UpdatePageAddress()));
+  form()->Actions().ActHelpContact->trigger();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&]() {
+        return desktopCalls().contains(
+            QStringLiteral("xdg-open mailto:%1?subject=%2&body=").arg(TMainForm::SupportAddress(), GetProductName()));
+      },
+      10000));
+  EXPECT_TRUE(prompt().Messages.isEmpty());
+}
+
+// A private X server for the window lookup; skipped where Xvfb is not installed.
+class TPrivateXServer {
+public:
+  QProcess Server;
+  QString Display;
+  bool Start() {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) return false;
+    for (int n = 87; n < 99 && Display.isEmpty(); ++n) {
+      if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) continue;
+      Server.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+      const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+      if (QTest::qWaitFor([&]() { return QFile::exists(socket); }, 10000)) Display = QStringLiteral(":%1").arg(n);
+    }
+    return !Display.isEmpty();
+  }
+  ~TPrivateXServer() {
+    Server.terminate();
+    Server.waitForFinished(5000);
+  }
+};
+
+TEST(GrabberWindow, FoundOnlyByATitleThatBeginsWithTheGrabbersName) {
+  EXPECT_FALSE(GrabberRunning(QStringLiteral(":9971"))) << "no X server there";
+  TPrivateXServer x;
+  if (!x.Start()) GTEST_SKIP() << "Xvfb is not installed";
+  const QByteArray display = x.Display.toLocal8Bit();
+  xcb_connection_t* conn = xcb_connect(display.constData(), nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(conn));
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
+  auto window = [&](xcb_window_t AParent, const char* ATitle) {
+    const xcb_window_t id = xcb_generate_id(conn);
+    xcb_create_window(conn, XCB_COPY_FROM_PARENT, id, AParent, 0, 0, 50, 50, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    if (*ATitle)
+      xcb_change_property(conn, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                          uint32_t(std::strlen(ATitle)), ATitle);
+    xcb_map_window(conn, id);
+    xcb_flush(conn);
+    return id;
+  };
+  struct TCase {
+    const char* Title;
+    bool InFrame;  // a child of an untitled top-level window, as a window manager frames it
+    bool Found;
+  };
+  const TCase cases[] = {
+      {"Korvex Grabber", false, true},       {"Korvex Grabber 2.0 - capture", false, true},
+      {"Korvex Grabber [demo]", true, true}, {"korvex grabber", false, false},
+      {"The Korvex Grabber", false, false},  {"Korvex Grab", false, false},
+  };
+  EXPECT_FALSE(GrabberRunning(x.Display)) << "an empty screen";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Title);
+    const xcb_window_t frame = c.InFrame ? window(screen->root, "") : screen->root;
+    const xcb_window_t id = window(frame, c.Title);
+    EXPECT_EQ(GrabberRunning(x.Display), c.Found);
+    xcb_destroy_window(conn, c.InFrame ? frame : id);
+    xcb_flush(conn);
+    EXPECT_FALSE(GrabberRunning(x.Display)) << "the window is gone";
+  }
+  xcb_disconnect(conn);
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "grid/view/lnggridview.h"
 #include "language/languagesmanager.h"
 #include "support/apppath.h"
+#include "support/mail.h"
 #include "support/projectchoice.h"
 #include "support/settings.h"
 #include "support/shell.h"
@@ -107,7 +108,7 @@ void TMainForm::ActHelpContentsExecute() {
   showError(QStringLiteral("Acrobat Reader required to view ") + QDir::toNativeSeparators(manual));
 }
 
-void TMainForm::ActHelpContactExecute() { OpenMailto(SupportAddress(), GetProductName(), QString()); }
+void TMainForm::ActHelpContactExecute() { SendSupportMail(SupportAddress(), GetProductName(), {}); }
 
 void TMainForm::ActHelpUpdateExecute() { ShellOpen(UpdatePageAddress()); }
 

@@ -4,7 +4,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "support/sysinfo.h"
 #include "support/userprompt.h"
+#include "support/version.h"
 
 namespace {
 
@@ -61,4 +63,16 @@ bool SendMailMapi(const QString& Address, const QString& Subject, const QStringL
   const bool ok = !program.isEmpty() && runMailProgram(program, MailArguments(Address, Subject, Attachments, Body));
   if (!ok && ShowErrors) MessageDialog(MailFailureText(), mtWarning, btn(mbOK));
   return ok;
+}
+
+QString SupportMailBody(const QString& ProductName) {
+  const QString product = ProductName.isEmpty() ? GetProductName() : ProductName;
+  return QStringLiteral("Product: ") + ProductTitle(product) + QStringLiteral("\r\nOperating System: ") +
+         OsVersionText() + QStringLiteral("\r\nMemory: ") + MemoryText() +
+         QStringLiteral("\r\n\r\n<Replace this text with your comment.>");
+}
+
+bool SendSupportMail(const QString& Address, const QString& ProductName, const QStringList& Attachments) {
+  const QString product = ProductName.isEmpty() ? GetProductName() : ProductName;
+  return SendMailMapi(Address, product, Attachments, true, SupportMailBody(product));
 }

@@ -28,3 +28,11 @@ QStringList MailArguments(const QString& Address, const QString& Subject, const 
 // counts as success and runs on.
 bool SendMailMapi(const QString& Address, const QString& Subject, const QStringList& Attachments, bool ShowErrors,
                   const QString& Body);
+
+// The body of a support request: the product with its release, the operating
+// system and the memory of this machine, and a line for the user's comment.
+QString SupportMailBody(const QString& ProductName);
+// A support request to Address about ProductName (the program's product name
+// when empty): that name as subject, SupportMailBody as text, with the
+// warning shown when the mail client cannot be reached.
+bool SendSupportMail(const QString& Address, const QString& ProductName, const QStringList& Attachments);

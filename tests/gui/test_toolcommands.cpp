@@ -8,8 +8,10 @@
 #include <QSignalSpy>
 #include <cstring>
 
+#include "../common/mailstandin.h"
 #include "app/grabberwindow.h"
 #include "editcmdtest.h"
+#include "support/sysinfo.h"
 #include "support/testrun.h"
 #include "support/version.h"
 
@@ -181,13 +183,17 @@ TEST_F(ToolCommandsTest, UpdateAndContactOpenTheirAddresses) {
   ASSERT_TRUE(start());
   form()->Actions().ActHelpUpdate->trigger();
   EXPECT_TRUE(waitForOpen(TMainForm::UpdatePageAddress()));
+  // The support request goes to the mail client with this machine's report.
+  TMailStandIn mail;
   form()->Actions().ActHelpContact->trigger();
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&]() {
-        return desktopCalls().contains(
-            QStringLiteral("xdg-open mailto:%1?subject=%2&body=").arg(TMainForm::SupportAddress(), GetProductName()));
-      },
-      10000));
+  ASSERT_EQ(mail.Calls().size(), 1);
+  const QStringList args = mail.Calls().first();
+  ASSERT_EQ(args.size(), 6) << args.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(args.at(2), GetProductName());
+  EXPECT_TRUE(args.at(4).startsWith(QStringLiteral("Product: ") + ProductTitle()));
+  EXPECT_TRUE(args.at(4).contains(QStringLiteral("\nOperating System: ") + OsVersionText() + QStringLiteral("\n")));
+  EXPECT_TRUE(args.at(4).endsWith(QStringLiteral("\n\n<Replace this text with your comment.>")));
+  EXPECT_EQ(args.at(5), TMainForm::SupportAddress());
   EXPECT_TRUE(prompt().Messages.isEmpty());
 }
 

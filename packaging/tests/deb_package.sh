@@ -32,7 +32,7 @@ for bin in "$root/usr/bin/korvex-lng" "$root/usr/bin/korvex-editor"; do
     grep -qx "$pkg" <<<"$names" || fail "$(basename "$bin") needs $lib from $pkg, missing in Depends"
   done < <(objdump -p "$bin" | sed -n 's/^ *NEEDED *//p')
 done
-cd "$(mktemp -d)"
+cd "$scratch"
 out="$("$root/usr/bin/korvex-lng" --version)"
 echo "extracted korvex-lng: $out"
 grep -q "Korvex Language Editor" <<<"$out" || fail "extracted korvex-lng --version printed \"$out\""

@@ -5,7 +5,7 @@
 # and map .lng and .tradux files to them, and the installed tools run from
 # another folder.
 set -euo pipefail
-build="$1"; prefix="$2"
+build="$1"; prefix="$2"; demo="$3"
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 id=example.korvex_labs.LanguageEditor
@@ -35,7 +35,24 @@ for pair in "*.lng:application/x-korvex-lng" "*.tradux:application/x-korvex-trad
 done
 
 # Runs from any folder.
-cd "$(mktemp -d)"
+cd /
 out="$("$prefix/bin/korvex-lng" --version)"
 echo "installed korvex-lng: $out"
 grep -q "Korvex Language Editor" <<<"$out" || fail "installed korvex-lng --version printed \"$out\""
+
+# The installed editor starts from another folder and loads the demo project
+# (a copy: nothing is written beside the sources).
+scratch="$(mktemp -d)"
+trap 'kill "$editor" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+cp -r "$demo" "$scratch/demo"
+mkdir "$scratch/elsewhere" && cd "$scratch/elsewhere"
+QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$scratch/config" KORVEX_READY_FILE="$scratch/ready" \
+  "$prefix/bin/korvex-editor" "$scratch/demo/demo.tradux" >"$scratch/editor.log" 2>&1 &
+editor=$!
+for _ in $(seq 1 300); do
+  grep -q '^loaded' "$scratch/ready" 2>/dev/null && break
+  kill -0 "$editor" 2>/dev/null || { cat "$scratch/editor.log" >&2; fail "the installed editor ended at start-up"; }
+  sleep 0.1
+done
+grep -q '^loaded' "$scratch/ready" 2>/dev/null || { cat "$scratch/editor.log" >&2; fail "the installed editor did not load the demo project"; }
+echo "installed korvex-editor: $(head -1 "$scratch/ready")"

@@ -55,6 +55,14 @@ QList<TProjectFile> ProjectCandidates(const QStringList& Args, const QString& AA
   list += numberedProjects(Args);
   if (list.isEmpty()) list.append(CmdLineFolder(Args, named) ? named : AAppPath);
 
+  // A language file named (as the desktop names the file a user opened)
+  // stands for the folder it lies in.
+  for (QString& entry : list) {
+    const QFileInfo info(normalised(entry));
+    if (info.isFile() && info.suffix().compare(QLatin1String("lng"), Qt::CaseInsensitive) == 0)
+      entry = info.absolutePath();
+  }
+
   // Folders give way to the project files directly in them, in their place.
   for (int i = int(list.size()) - 1; i >= 0; --i) {
     const QFileInfo info(normalised(list.at(i)));

@@ -56,6 +56,15 @@ TEST_F(ProjectChoiceTest, FolderOffersItsProjectsWithNamesOnly) {
   }
 }
 
+TEST_F(ProjectChoiceTest, LanguageFileOpensTheProjectsOfItsFolder) {
+  project(QStringLiteral("demo/demo.tradux"), QStringLiteral("Demo"));
+  const QString lng = write(QStringLiteral("demo/main.LNG"), "<xml/>");
+  const QString other = write(QStringLiteral("demo/notes.txt"), "text");
+  EXPECT_EQ(names(ProjectCandidates({lng}, path(QStringLiteral("none/")))), QStringList{QStringLiteral("Demo")});
+  // Any other file is no project and stands for nothing.
+  EXPECT_TRUE(ProjectCandidates({other}, path(QStringLiteral("none/"))).isEmpty());
+}
+
 TEST_F(ProjectChoiceTest, NumberedSwitchesStopAtTheFirstGap) {
   const QString a = project(QStringLiteral("a.tradux"), QStringLiteral("A"));
   const QString b = project(QStringLiteral("b.tradux"), QStringLiteral("B"));

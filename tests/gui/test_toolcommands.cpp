@@ -168,15 +168,25 @@ TEST_F(ToolCommandsTest, ProjectWithoutAnExistingProgramHasNoTestMenu) {
 
 TEST_F(ToolCommandsTest, OverviewOpensTheManualOrNamesItsPath) {
   ASSERT_TRUE(start());
+  // The build puts the manual beside the program, where it is found after the
+  // pack folder; without it the pack folder's path is named.
+  const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tradux.pdf"));
   form()->Actions().ActHelpContents->trigger();
-  ASSERT_EQ(prompt().Messages.size(), 1);
-  EXPECT_EQ(prompt().Messages.first(), QStringLiteral("Acrobat Reader required to view ") + path("tradux.pdf"));
-  EXPECT_EQ(prompt().Kinds.front(), mtError);
+  if (QFileInfo::exists(beside)) {
+    EXPECT_TRUE(waitForOpen(beside));
+    EXPECT_TRUE(prompt().Messages.isEmpty());
+  } else {
+    ASSERT_EQ(prompt().Messages.size(), 1);
+    EXPECT_EQ(prompt().Messages.first(), QStringLiteral("Acrobat Reader required to view ") + path("tradux.pdf"));
+    EXPECT_EQ(prompt().Kinds.front(), mtError);
+  }
+  prompt().Messages.clear();
 
+  // The pack folder's manual comes first.
   write(QStringLiteral("tradux.pdf"), "%PDF-1.4\n");
   form()->Actions().ActHelpContents->trigger();
   EXPECT_TRUE(waitForOpen(path(QStringLiteral("tradux.pdf"))));
-  EXPECT_EQ(prompt().Messages.size(), 1);
+  EXPECT_TRUE(prompt().Messages.isEmpty());
 }
 
 TEST_F(ToolCommandsTest, UpdateAndContactOpenTheirAddresses) {

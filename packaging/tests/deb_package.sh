@@ -15,6 +15,7 @@ echo "Depends: $depends"
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 for f in usr/bin/korvex-lng usr/bin/korvex-editor usr/share/doc/korvex-editor/tradux.pdf \
+         usr/share/korvex-editor/demo/demo.tradux usr/share/korvex-editor/demo/tradux.pdf \
          usr/share/applications/example.korvex_labs.LanguageEditor.desktop \
          usr/share/mime/packages/korvex-editor-mime.xml; do
   [ -s "$root/$f" ] || fail "not in the package: $f"

@@ -13,7 +13,9 @@ share="$prefix/share"
 fail() { echo "$*" >&2; exit 1; }
 for f in bin/korvex-lng bin/korvex-editor share/doc/korvex-editor/tradux.pdf \
          "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
-         "share/icons/hicolor/scalable/apps/$id.svg" share/mime/packages/korvex-editor-mime.xml; do
+         "share/icons/hicolor/scalable/apps/$id.svg" share/mime/packages/korvex-editor-mime.xml \
+         share/korvex-editor/demo/demo.tradux share/korvex-editor/demo/main.lng \
+         share/korvex-editor/demo/tradux.pdf; do
   [ -s "$prefix/$f" ] || fail "not installed: $f"
 done
 [ -x "$prefix/bin/korvex-editor" ] && [ -x "$prefix/bin/korvex-lng" ] || fail "binaries not executable"
@@ -40,11 +42,12 @@ out="$("$prefix/bin/korvex-lng" --version)"
 echo "installed korvex-lng: $out"
 grep -q "Korvex Language Editor" <<<"$out" || fail "installed korvex-lng --version printed \"$out\""
 
-# The installed editor starts from another folder and loads the demo project
-# (a copy: nothing is written beside the sources).
+# The installed editor starts from another folder and loads the installed
+# demo project (a copy: the installed files stay as they are).
 scratch="$(mktemp -d)"
 trap 'kill "$editor" 2>/dev/null || true; rm -rf "$scratch"' EXIT
-cp -r "$demo" "$scratch/demo"
+cp -r "$prefix/share/korvex-editor/demo" "$scratch/demo"
+cmp -s "$demo/demo.tradux" "$scratch/demo/demo.tradux" || fail "the installed demo project differs from $demo"
 mkdir "$scratch/elsewhere" && cd "$scratch/elsewhere"
 QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$scratch/config" KORVEX_READY_FILE="$scratch/ready" \
   "$prefix/bin/korvex-editor" "$scratch/demo/demo.tradux" >"$scratch/editor.log" 2>&1 &

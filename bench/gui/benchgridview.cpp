@@ -28,30 +28,15 @@
 #include "benchfilter.h"
 #include "grid/view/lnggridmodel.h"
 #include "grid/view/lnggridview.h"
+#include "paintedview.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// The view with a count and time of its finished paints.
-class TBenchView : public TLngGridView {
-public:
-  int Paints = 0;
-  Clock::time_point LastPaint;
-
-protected:
-  void paintEvent(QPaintEvent* AEvent) override {
-    TLngGridView::paintEvent(AEvent);
-    ++Paints;
-    LastPaint = Clock::now();
-  }
-};
 
 struct TSetup {
   QString File;
   bool EqualColumns = false;
   long long HeapBefore = 0, HeapModel = 0, HeapView = 0;
-  std::unique_ptr<TBenchView> View;
+  std::unique_ptr<TPaintedView> View;
   double FirstFrameMs = 0, SettledMs = 0;
 };
 
@@ -66,24 +51,6 @@ long long heapInUse() {
   return static_cast<long long>(mi.uordblks + mi.hblkhd);
 }
 
-// Processes events until the view has painted after APaintsBefore and nothing
-// else is pending (two quiet passes); the time of the last paint, or nothing.
-bool settle(TBenchView& AView, int APaintsBefore, int ATimeoutMs = 10000) {
-  QElapsedTimer timer;
-  timer.start();
-  int quiet = 0;
-  while (timer.elapsed() < ATimeoutMs) {
-    const int paints = AView.Paints;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (AView.Paints > APaintsBefore && AView.Paints == paints) {
-      if (++quiet >= 2) return true;
-    } else {
-      quiet = 0;
-    }
-  }
-  return false;
-}
-
 // Loads the file, then times the view from taking the model to its first frame.
 bool buildView(TSetup& s) {
   s.HeapBefore = heapInUse();
@@ -93,8 +60,8 @@ bool buildView(TSetup& s) {
   s.HeapModel = heapInUse() - s.HeapBefore;
 
   const Clock::time_point start = Clock::now();
-  s.View = std::make_unique<TBenchView>();
-  TBenchView& v = *s.View;
+  s.View = std::make_unique<TPaintedView>();
+  TPaintedView& v = *s.View;
   v.resize(1280, 800);
   v.SetLanguage(std::move(lng));
   v.ShowAllLanguages();
@@ -104,7 +71,7 @@ bool buildView(TSetup& s) {
   if (s.EqualColumns) v.MakeEqualColumns();
   while (v.Paints == 0) QCoreApplication::processEvents(QEventLoop::AllEvents);
   s.FirstFrameMs = std::chrono::duration<double, std::milli>(v.LastPaint - start).count();
-  settle(v, 0);
+  SettlePaints(v, 0);
   s.SettledMs = std::chrono::duration<double, std::milli>(v.LastPaint - start).count();
   return true;
 }
@@ -129,20 +96,20 @@ enum TWhere { atTop, atMiddle, atEnd };
 // visible row of a page, so that Page Down scrolls a whole page and Down one
 // row; at the top, Down starts from the first row (no scrolling). Near the
 // end, Page Down reaches the last page and Down the last row.
-void placeCurrent(TBenchView& v, TWhere AWhere, bool APage) {
+void placeCurrent(TPaintedView& v, TWhere AWhere, bool APage) {
   const int rows = v.Model()->rowCount();
   const int page = std::max(1, v.viewport()->height() / v.DefaultRowHeight());
   int top = 0;
   if (AWhere == atMiddle) top = rows / 2;
   if (AWhere == atEnd) top = APage ? rows - 2 * page : rows - page;
   v.scrollTo(v.Model()->index(top, 1), QAbstractItemView::PositionAtTop);
-  settle(v, v.Paints - 1);  // rows in view are fitted first
+  SettlePaints(v, v.Paints - 1);  // rows in view are fitted first
   int row = v.rowAt(v.viewport()->height() - 1) - 1;
   if (row < 0) row = rows - 2;
   if (AWhere == atTop && !APage) row = 0;
   if (AWhere == atEnd && !APage) row = rows - 2;
   v.SetCurrentCell(2, row + 1);
-  settle(v, v.Paints - 1);
+  SettlePaints(v, v.Paints - 1);
 }
 
 void BM_Step(benchmark::State& AState, Qt::Key AKey, TWhere AWhere) {
@@ -151,14 +118,14 @@ void BM_Step(benchmark::State& AState, Qt::Key AKey, TWhere AWhere) {
     AState.SkipWithError("no view (run GridView/FirstFrame first)");
     return;
   }
-  TBenchView& v = *s.View;
+  TPaintedView& v = *s.View;
   double maxMs = 0;
   for (auto _ : AState) {
     placeCurrent(v, AWhere, AKey == Qt::Key_PageDown);
     const int before = v.Paints;
     const Clock::time_point start = Clock::now();
     QTest::keyClick(&v, AKey);
-    settle(v, before);
+    SettlePaints(v, before);
     const double ms = std::chrono::duration<double, std::milli>(v.LastPaint - start).count();
     maxMs = std::max(maxMs, ms);
     AState.SetIterationTime(ms / 1000.0);

@@ -24,26 +24,12 @@
 #include "benchcorpus.h"
 #include "grid/view/lnggridmodel.h"
 #include "grid/view/lnggridview.h"
+#include "paintedview.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-class TUndoBenchView : public TLngGridView {
-public:
-  int Paints = 0;
-  Clock::time_point LastPaint;
-
-protected:
-  void paintEvent(QPaintEvent* AEvent) override {
-    TLngGridView::paintEvent(AEvent);
-    ++Paints;
-    LastPaint = Clock::now();
-  }
-};
-
 struct TUndoSetup {
-  std::unique_ptr<TUndoBenchView> View;
+  std::unique_ptr<TPaintedView> View;
   int Column = 0;  // the language confirmed
   bool Failed = false;
   int Done = 0;  // benchmarks run; the last one releases the view
@@ -68,19 +54,9 @@ QString corpusFile() {
   return CorpusFile(*corpus);
 }
 
-// Processes events until the view painted after APaintsBefore and two passes were quiet.
-void settle(TUndoBenchView& AView, int APaintsBefore) {
-  int quiet = 0;
-  for (int pass = 0; pass < 100000 && quiet < 2; ++pass) {
-    const int paints = AView.Paints;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    quiet = AView.Paints > APaintsBefore && AView.Paints == paints ? quiet + 1 : 0;
-  }
-}
-
 // The view on the corpus with every language shown; the column to confirm
 // is revoked over all rows first, so that confirming it changes every row.
-TUndoBenchView* view() {
+TPaintedView* view() {
   TUndoSetup& s = UndoSetup();
   if (s.View || s.Failed) return s.View.get();
   const QString file = corpusFile();
@@ -92,14 +68,14 @@ TUndoBenchView* view() {
   }
   // Released while the application still exists, whichever benchmarks ran.
   qAddPostRoutine([] { UndoSetup().View.reset(); });
-  s.View = std::make_unique<TUndoBenchView>();
-  TUndoBenchView& v = *s.View;
+  s.View = std::make_unique<TPaintedView>();
+  TPaintedView& v = *s.View;
   v.resize(1280, 800);
   v.SetLanguage(std::move(lng));
   v.ShowAllLanguages();
   for (int col = 1; col < v.Model()->columnCount(); ++col) v.setColumnWidth(col, 160);
   v.show();
-  settle(v, 0);
+  SettlePaints(v, 0);
   s.Column = v.Model()->columnCount() / 2;
   const int last = v.Model()->rowCount() - 1;
   v.SetCurrentCell(s.Column, 1);
@@ -107,22 +83,22 @@ TUndoBenchView* view() {
                              QItemSelectionModel::ClearAndSelect);
   v.RevokeSelection();
   v.ClearUndo();
-  settle(v, v.Paints);
+  SettlePaints(v, v.Paints);
   return &v;
 }
 
-void selectColumn(TUndoBenchView& v) {
+void selectColumn(TPaintedView& v) {
   const int column = UndoSetup().Column, last = v.Model()->rowCount() - 1;
   v.SetCurrentCell(column, 1);
   v.selectionModel()->select(QItemSelection(v.Model()->index(0, column), v.Model()->index(last, column)),
                              QItemSelectionModel::ClearAndSelect);
 }
 
-double timed(TUndoBenchView& v, void (TLngGridView::*AOp)()) {
+double timed(TPaintedView& v, void (TLngGridView::*AOp)()) {
   const int before = v.Paints;
   const Clock::time_point start = Clock::now();
   (v.*AOp)();
-  settle(v, before);
+  SettlePaints(v, before);
   return std::chrono::duration<double, std::milli>(v.LastPaint - start).count();
 }
 
@@ -136,7 +112,7 @@ void releaseAfterLast() {
 }
 
 void BM_ConfirmColumn(benchmark::State& AState, TPart APart) {
-  TUndoBenchView* v = view();
+  TPaintedView* v = view();
   if (!v) {
     AState.SkipWithError("the corpus could not be loaded");
     return;
@@ -172,7 +148,7 @@ void BM_ConfirmColumn(benchmark::State& AState, TPart APart) {
 }
 
 void BM_DeleteAllRows(benchmark::State& AState) {
-  TUndoBenchView* v = view();
+  TPaintedView* v = view();
   if (!v) {
     AState.SkipWithError("the corpus could not be loaded");
     return;

@@ -2,6 +2,7 @@
 // the review page holds, what accepting writes, and which files are skipped.
 
 #include <gtest/gtest.h>
+#include "../common/importfiles.h"
 #include "../common/testhelpers.h"
 
 #include <QDir>
@@ -55,7 +56,7 @@ QStringList formsItems() {
 
 const TCaptionRecord* rec(TLangItem* AItem, const QString& ACode) { return AItem->Captions().Find(ACode); }
 
-class ImportTest : public ::testing::Test {
+class ImportTest : public ::testing::Test, protected TImportFiles {
 protected:
   void SetUp() override {
     ResetLanguagesManager();
@@ -69,22 +70,6 @@ protected:
     ResetLanguagesManager();
   }
 
-  QString write(const QString& AName, const QByteArray& ABytes) const {
-    QFile f(Dir.filePath(AName));
-    QDir().mkpath(QFileInfo(f.fileName()).path());
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(ABytes);
-    return f.fileName();
-  }
-
-  // An open file: a grid loaded from disk, all languages shown.
-  TStringGridLng* open(const QString& AUnit, const QStringList& AItems) {
-    auto grid = std::make_unique<TStringGridLng>();
-    EXPECT_TRUE(grid->LoadFromFile(write(AUnit + QStringLiteral(".lng"), LngText(AItems, AUnit))));
-    grid->ShowAllLanguages();
-    Targets.push_back(std::move(grid));
-    return Targets.back().get();
-  }
 
   // A returned translation file in a folder of its own.
   QString returned(const QString& AFileName, const QStringList& AItems,
@@ -99,8 +84,6 @@ protected:
   }
 
   TRecordingPrompt Prompt;
-  QTemporaryDir Dir;
-  std::vector<std::unique_ptr<TStringGridLng>> Targets;
 };
 
 TEST_F(ImportTest, FindTargetGridTakesTheFileNameWithoutFolderAndExtension) {

@@ -3,11 +3,15 @@
 // prompt that answers every question as the test queues it, and the editor
 // started on it.
 
+#include <gtest/gtest.h>
+
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 #include "../common/testhelpers.h"
@@ -51,5 +55,27 @@ public:
     Form->resize(1280, 800);
     Form->show();
     return done.wait(20000) && done.first().first().toBool();
+  }
+};
+
+// A test on the demo project that works the editor with the keyboard: keys go
+// to whatever has the focus, as the keyboard would send them.
+class TDemoKeyboardTest : public ::testing::Test {
+protected:
+  TDemoProject Demo;
+  void SetUp() override { ASSERT_TRUE(Demo.Prepare()); }
+
+  void key(Qt::Key AKey, Qt::KeyboardModifiers AMods = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, AKey, AMods);
+  }
+  // Each character to the widget that has the focus then (the first may open the editor).
+  void type(const QString& AText) {
+    for (const QChar c : AText) {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      QTest::keyClicks(focus, QString(c));
+    }
   }
 };

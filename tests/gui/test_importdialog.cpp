@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "../common/importfiles.h"
 #include "../common/testhelpers.h"
 #include "app/tablanguage.h"
 #include "demoproject.h"
@@ -64,7 +65,7 @@ const QStringList kDialogsReturned = {
     item(QStringLiteral("Form1.Save.Caption"),
          val(ENU, 2, QStringLiteral("Save")) + val(DEU, 3, QStringLiteral("Sichern")))};
 
-class ImportDialogTest : public TPromptTest {
+class ImportDialogTest : public TPromptTest, protected TImportFiles {
 protected:
   void SetUp() override {
     TPromptTest::SetUp();
@@ -81,20 +82,6 @@ protected:
     TPromptTest::TearDown();
   }
 
-  QString write(const QString& AName, const QByteArray& ABytes) const {
-    QDir().mkpath(QFileInfo(Dir.filePath(AName)).path());
-    QFile f(Dir.filePath(AName));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(ABytes);
-    return f.fileName();
-  }
-  TStringGridLng* open(const QString& AUnit, const QStringList& AItems) {
-    auto grid = std::make_unique<TStringGridLng>();
-    EXPECT_TRUE(grid->LoadFromFile(write(AUnit + QStringLiteral(".lng"), LngText(AItems, AUnit))));
-    grid->ShowAllLanguages();
-    Targets.push_back(std::move(grid));
-    return Targets.back().get();
-  }
   std::vector<TStringGridLng*> grids() const {
     std::vector<TStringGridLng*> list;
     for (const auto& g : Targets) list.push_back(g.get());
@@ -126,8 +113,6 @@ protected:
                                           [this](TStringGridLng& ATarget) { Accepted.push_back(&ATarget); });
   }
 
-  QTemporaryDir Dir;
-  std::vector<std::unique_ptr<TStringGridLng>> Targets;
   TStringGridLng* Forms = nullptr;
   TStringGridLng* Dialogs = nullptr;
   QString FormsFile, DialogsFile;

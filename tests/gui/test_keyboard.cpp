@@ -15,25 +15,8 @@
 
 namespace {
 
-class KeyboardTest : public ::testing::Test {
+class KeyboardTest : public TDemoKeyboardTest {
 protected:
-  TDemoProject Demo;
-  void SetUp() override { ASSERT_TRUE(Demo.Prepare()); }
-
-  // Sends a key to whatever has the focus, as the keyboard would.
-  void key(Qt::Key AKey, Qt::KeyboardModifiers AMods = Qt::NoModifier) {
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClick(focus, AKey, AMods);
-  }
-  // Each character to the widget that has the focus then (the first may open the editor).
-  void type(const QString& AText) {
-    for (const QChar c : AText) {
-      QWidget* focus = QApplication::focusWidget();
-      ASSERT_NE(focus, nullptr);
-      QTest::keyClicks(focus, QString(c));
-    }
-  }
   // The saved caption of item AName in language ALng of the file AFile.
   QString saved(const QString& AFile, const QString& AName, const QString& ALng) {
     TLanguage lng;

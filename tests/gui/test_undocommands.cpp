@@ -18,24 +18,7 @@
 
 namespace {
 
-class UndoCommandsTest : public ::testing::Test {
-protected:
-  TDemoProject Demo;
-  void SetUp() override { ASSERT_TRUE(Demo.Prepare()); }
-
-  void key(Qt::Key AKey, Qt::KeyboardModifiers AMods = Qt::NoModifier) {
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClick(focus, AKey, AMods);
-  }
-  void type(const QString& AText) {
-    for (const QChar c : AText) {
-      QWidget* focus = QApplication::focusWidget();
-      ASSERT_NE(focus, nullptr);
-      QTest::keyClicks(focus, QString(c));
-    }
-  }
-};
+using UndoCommandsTest = TDemoKeyboardTest;
 
 TEST_F(UndoCommandsTest, KeysUndoGridStepsAndTheEditorsTyping) {
   Demo.Prompt.CheckAnswers.push_back(QList<bool>{true, true});  // DEU and FRA besides ENU

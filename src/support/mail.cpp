@@ -1,6 +1,8 @@
 #include "support/mail.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -20,6 +22,17 @@ QString unixLineEnds(QString AText) {
   return AText;
 }
 
+// Waits until AProcess ends or AMilliseconds pass. Windows keep painting and
+// timers keep running meanwhile; the user's input waits until this returns.
+void waitWhileRunning(QProcess* AProcess, int AMilliseconds) {
+  QElapsedTimer clock;
+  clock.start();
+  while (AProcess->state() != QProcess::NotRunning && clock.elapsed() < AMilliseconds) {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    AProcess->waitForFinished(30);
+  }
+}
+
 // Runs xdg-email; true when it ended with 0 or is still busy after kMailStartMS.
 bool runMailProgram(const QString& AProgram, const QStringList& AArguments) {
   auto* process = new QProcess(QCoreApplication::instance());
@@ -30,7 +43,8 @@ bool runMailProgram(const QString& AProgram, const QStringList& AArguments) {
     delete process;
     return false;
   }
-  if (!process->waitForFinished(kMailStartMS)) {
+  waitWhileRunning(process, kMailStartMS);
+  if (process->state() != QProcess::NotRunning) {
     // The mail client runs on; the process object goes once it ends.
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     return true;

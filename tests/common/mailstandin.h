@@ -16,7 +16,8 @@ public:
     if (AInstall) {
       QFile tool(QDir(FDir.path()).filePath(QStringLiteral("xdg-email")));
       tool.open(QIODevice::WriteOnly);
-      tool.write("#!/bin/sh\nprintf '%s\\0' @@call@@ \"$@\" >> '" + QFile::encodeName(logPath()) + "'\nexit $(cat '" +
+      tool.write("#!/bin/sh\nsleep $(cat '" + QFile::encodeName(delayPath()) +
+                 "' 2>/dev/null || echo 0)\nprintf '%s\\0' @@call@@ \"$@\" >> '" + QFile::encodeName(logPath()) + "'\nexit $(cat '" +
                  QFile::encodeName(codePath()) + "' 2>/dev/null || echo 0)\n");
       tool.close();
       tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -34,6 +35,12 @@ public:
     QFile file(codePath());
     file.open(QIODevice::WriteOnly);
     file.write(QByteArray::number(ACode) + '\n');
+  }
+  // Seconds the next calls take before they end.
+  void SetDelay(double ASeconds) const {
+    QFile file(delayPath());
+    file.open(QIODevice::WriteOnly);
+    file.write(QByteArray::number(ASeconds) + '\n');
   }
   // The argument lists of every call so far, in order.
   QList<QStringList> Calls() const {
@@ -54,6 +61,7 @@ public:
 
 private:
   QString logPath() const { return QDir(FDir.path()).filePath(QStringLiteral("mail.log")); }
+  QString delayPath() const { return QDir(FDir.path()).filePath(QStringLiteral("delay.secs")); }
   QString codePath() const { return QDir(FDir.path()).filePath(QStringLiteral("exit.code")); }
   QTemporaryDir FDir;
   QByteArray FOldPath;

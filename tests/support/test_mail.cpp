@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include "../common/mailstandin.h"
 #include "../common/testhelpers.h"
 #include "support/mail.h"
+
+#include <memory>
 
 namespace {
 
@@ -64,6 +70,31 @@ TEST_F(MailTest, MissingOrFailingMailClientWarns) {
                                             : QStringList{})
         << c.Installed << ' ' << c.ExitCode;
     EXPECT_EQ(mail.Calls().size(), c.Installed ? 1 : 0);
+  }
+}
+
+// A mail client that takes its time: the program keeps handling its events
+// (repaints, timers) while it waits, and the result is still the client's.
+TEST_F(MailTest, EventsKeepFlowingWhileTheMailClientStarts) {
+  int argc = 1;
+  char name[] = "test_support";
+  char* argv[] = {name, nullptr};
+  std::unique_ptr<QCoreApplication> app;
+  if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+  for (const int code : {0, 3}) {
+    TMailStandIn mail;
+    mail.SetDelay(0.6);
+    mail.SetExitCode(code);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks]() { ++ticks; });
+    ticker.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(SendMailMapi(QString(), QStringLiteral("s"), {}, false, QString()), code == 0);
+    EXPECT_GE(clock.elapsed(), 500);
+    EXPECT_GE(ticks, 5) << "the program stood still while the mail client started";
+    EXPECT_EQ(mail.Calls().size(), 1);
   }
 }
 

@@ -36,6 +36,11 @@ TfmWait::TfmWait(QWidget* AOwner) : QDialog(AOwner), FTimer(0) {
   FAnimate->setFixedSize(160, 10);
   FLbHeader = plainLabel(QString(), this);
   FLbStatus = plainLabel(QString(), this);
+  // A long file name or a zip status breaks onto a second line rather than
+  // running past the dialog's edge.
+  FLbStatus->setWordWrap(true);
+  FLbStatus->setMinimumHeight(2 * FLbStatus->fontMetrics().lineSpacing());
+  FLbStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   FLbTimeLeft = plainLabel(QStringLiteral("Time left:"), this);
   FPbProgress = new QProgressBar(this);
   FPbProgress->setRange(0, 100);
@@ -53,7 +58,7 @@ TfmWait::TfmWait(QWidget* AOwner) : QDialog(AOwner), FTimer(0) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 10, 10, 8);
   layout->addWidget(FAnimate);
-  layout->addSpacing(24);
+  layout->addSpacing(16);
   layout->addWidget(FLbHeader);
   layout->addWidget(FLbStatus);
   layout->addStretch(1);

@@ -148,8 +148,8 @@ void printVerdict(const TFigures& f) {
   const double rss0 = f.at("rss0_kb") * 1024;
   const double peak = (f.at("hwm_kb") * 1024 - rss0) / size;
   const double after = (f.at("rss_kb") * 1024 - rss0) / size;
-  std::printf("           target peak <= 5.0x: %.3fx %s; target after loading <= 3.0x: %.3fx %s\n", peak,
-              peak <= 5.0 ? "met" : "MISSED", after, after <= 3.0 ? "met" : "MISSED");
+  std::printf("           target peak <= 3.0x: %.3fx %s; target after loading <= 2.3x: %.3fx %s\n", peak,
+              peak <= 3.0 ? "met" : "MISSED", after, after <= 2.3 ? "met" : "MISSED");
 }
 
 }  // namespace

@@ -41,6 +41,17 @@ struct TGridSet {
   std::vector<TStringGridLng*> GridPointers() const;
 };
 
+// The process ends right after a command: freeing a loaded model object by
+// object would cost a fair share of loading it, so a command that holds one
+// to its end hands it over here. The objects stay reachable until the process
+// ends and are never freed.
+void keepPointerUntilExit(const void* APointer);
+template <class T>
+T& keepUntilExit(std::unique_ptr<T> AValue) {
+  keepPointerUntilExit(AValue.get());
+  return *AValue.release();
+}
+
 int cmdStats(const QStringList& AArgs);
 int cmdResave(const QStringList& AArgs);
 int cmdExportPas(const QStringList& AArgs);

@@ -4,12 +4,19 @@
 #include "support/exceptions.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
+
+void keepPointerUntilExit(const void* APointer) {
+  static std::vector<const void*>* const kept = new std::vector<const void*>;
+  kept->push_back(APointer);
+}
 
 void printErr(const QString& AText) { std::fprintf(stderr, "%s\n", AText.toLocal8Bit().constData()); }
 void printOut(const QString& AText) { std::fputs((AText + QLatin1Char('\n')).toUtf8().constData(), stdout); }
@@ -97,20 +104,44 @@ struct TLanguageStats {
   int Items = 0, Confirmed = 0, Unconfirmed = 0, Empty = 0, Invalid = 0;
 };
 
-// Counts without creating records: a missing caption reads as empty and unconfirmed.
-TLanguageStats languageStats(TLanguage& ALanguage, const QString& ACode) {
-  TLanguageStats s;
-  for (int i = 0; i < ALanguage.ItemCount(); ++i) {
-    TLangItem* item = ALanguage.Item(i);
-    if (item->IsComment()) continue;
-    ++s.Items;
-    if (item->PeekCaptionConfirmed(ACode)) ++s.Confirmed;
-    else ++s.Unconfirmed;
-    const TItemCaptionState state = item->PeekCaptionState(ACode);
-    if (state == icEmpty) ++s.Empty;
-    else if (state == icFormatError || state == icLinkTagError) ++s.Invalid;
+// Counts of every language of the list, in list order, taken in one pass over
+// the items and their records, without creating records: a missing caption
+// reads as empty, with counter 0 (so unconfirmed unless the source's counter
+// is 0 too). An empty code stands for the reference language.
+std::vector<TLanguageStats> languageStats(const TLanguage& ALanguage) {
+  const QStringList& codes = ALanguage.Languages();
+  const std::size_t n = std::size_t(codes.size());
+  QHash<QString, std::vector<std::size_t>> columns;  // exact code -> list positions
+  for (std::size_t j = 0; j < n; ++j) {
+    const QString& code = codes[qsizetype(j)];
+    columns[code.isEmpty() ? ReferenceLanguage() : code].push_back(j);
   }
-  return s;
+  std::vector<TLanguageStats> stats(n);
+  std::vector<const TCaptionRecord*> found(n);
+  for (int i = 0; i < ALanguage.ItemCount(); ++i) {
+    const TLangItem* item = ALanguage.Item(i);
+    if (item->IsComment()) continue;
+    const TCaptionList& caps = item->Captions();
+    std::fill(found.begin(), found.end(), nullptr);
+    for (int k = 0; k < caps.Count(); ++k) {
+      const TCaptionRecord* r = caps.At(k);
+      if (const auto it = columns.constFind(r->FID); it != columns.cend())
+        for (const std::size_t j : *it) found[j] = r;
+    }
+    const TCaptionRecord* ref = caps.Find(ReferenceLanguage());
+    const std::uint32_t refCounter = ref ? ref->Counter : 0u;
+    for (std::size_t j = 0; j < n; ++j) {
+      TLanguageStats& s = stats[j];
+      const TCaptionRecord* r = found[j];
+      ++s.Items;
+      if ((r ? r->Counter : 0u) == refCounter) ++s.Confirmed;
+      else ++s.Unconfirmed;
+      const TItemCaptionState state = r ? r->State : icEmpty;
+      if (state == icEmpty) ++s.Empty;
+      else if (state == icFormatError || state == icLinkTagError) ++s.Invalid;
+    }
+  }
+  return stats;
 }
 
 }  // namespace
@@ -119,15 +150,17 @@ int cmdStats(const QStringList& AArgs) {
   TCliOptions o;
   QString error;
   if (!parseOptions(AArgs, {QStringLiteral("--format")}, o, error)) return UsageError(error);
-  TLanguageFileSet set;
+  TLanguageFileSet& set = keepUntilExit(std::make_unique<TLanguageFileSet>());
   const bool ok = loadAll(set, o);
   QJsonArray files;
   for (TLoadedFile& f : set.Files()) {
     TLanguage& l = *f.Language;
     QJsonArray languages;
     if (o.Format == QLatin1String("text")) printOut(QStringLiteral("%1:").arg(f.Path));
-    for (const QString& code : l.Languages()) {
-      const TLanguageStats s = languageStats(l, code);
+    const std::vector<TLanguageStats> counts = languageStats(l);
+    for (int j = 0; j < l.Languages().size(); ++j) {
+      const QString& code = l.Languages()[j];
+      const TLanguageStats& s = counts[std::size_t(j)];
       if (o.Format == QLatin1String("text")) {
         printOut(QStringLiteral("  %1  items %2  confirmed %3  unconfirmed %4  empty %5  invalid %6")
                      .arg(code)

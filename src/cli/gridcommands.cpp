@@ -52,7 +52,7 @@ int cmdCheck(const QStringList& AArgs) {
   QString error;
   if (!parseOptions(AArgs, {QStringLiteral("--format"), QStringLiteral("--languages")}, o, error))
     return UsageError(error);
-  TGridSet set;
+  TGridSet& set = keepUntilExit(std::make_unique<TGridSet>());
   const bool loaded = set.Load(o);
   std::vector<TMsgList> lists(set.Grids.size());
   std::vector<TFinding> findings;

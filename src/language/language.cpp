@@ -124,6 +124,13 @@ QString TLanguage::addLoadedLanguage(const QString& ALanguage) {
   // While a file is read the list is indexed, so that a file of very many
   // codes reads in linear time; the same answers as the search above.
   TLoadState& s = *FLoading;
+  // A code read again shares its text with the list entry it matches (the
+  // reader hands out one text per short value), so identity settles it.
+  if (s.Next < FLanguages.size()) {
+    const QString& next = FLanguages[s.Next];
+    if (next.constData() == ALanguage.constData() && next.size() == ALanguage.size() && !next.isEmpty())
+      return FLanguages[s.Next++];
+  }
   auto index = [&] {
     if (s.Indexed > FLanguages.size()) {
       s.Exact.clear();
@@ -138,7 +145,10 @@ QString TLanguage::addLoadedLanguage(const QString& ALanguage) {
     }
   };
   index();
-  if (const auto exact = s.Exact.constFind(ALanguage); exact != s.Exact.cend()) return FLanguages[*exact];
+  if (const auto exact = s.Exact.constFind(ALanguage); exact != s.Exact.cend()) {
+    s.Next = *exact + 1;
+    return FLanguages[*exact];
+  }
   if (FLanguages.isEmpty()) {
     FLanguages.append(ReferenceLanguage());
     index();

@@ -57,4 +57,7 @@ struct TLanguage::TLoadState {
   QHash<QString, int> Exact;
   QHash<QString, int> Folded;
   int Indexed = 0;  // entries of the list in the two tables
+  // The entry after the last exact match: the records of one item name their
+  // codes in the order of the item before, so this is usually the next one.
+  int Next = 0;
 };

@@ -55,6 +55,11 @@ bool sameAsciiName(const char* a, const QByteArray& b) {
   return true;
 }
 
+const QByteArray& dotName() {
+  static const QByteArray dot(".");
+  return dot;
+}
+
 std::string_view view(const QByteArray& b) { return std::string_view(b.constData(), std::size_t(b.size())); }
 
 [[noreturn]] void raise(const QString& AFormat, const QString& AArg) { throw Exception(AFormat.arg(AArg)); }
@@ -83,7 +88,7 @@ TXNode TNodeFunction::operator()() {
   return FNode;
 }
 
-QByteArray StorageName(const TXMLPersistAttribute& ADesc, const TTypeInfo* AType) {
+const QByteArray& StorageName(const TXMLPersistAttribute& ADesc, const TTypeInfo* AType) {
   if (!ADesc.Name().isEmpty()) return ADesc.NameUtf8();
   if (AType) {
     if (const TXMLPersistAttribute* td = AType->TypeDescription(); td && !td->Name().isEmpty())
@@ -149,7 +154,7 @@ void TXMLSerializer::writeValue(void* addr, const TTypeInfo* type, TNodeFunction
   if (!type) raise(QStringLiteral("No type information found for %1"), desc->Name());
 
   const bool dot = desc->Name() == QLatin1String(".");
-  const QByteArray name = dot ? QByteArray(".") : StorageName(*desc, type);
+  const QByteArray& name = dot ? dotName() : StorageName(*desc, type);
   TNodeFunction own(view(name), &parent);
   TNodeFunction& node = dot ? parent : own;
 
@@ -332,7 +337,7 @@ bool TXMLSerializer::readValue(void* addr, const TTypeInfo* type, TXNode parent,
   if (!type) raise(QStringLiteral("No type information found for %1"), desc->Name());
 
   const bool dot = desc->Name() == QLatin1String(".");
-  const QByteArray name = dot ? QByteArray(".") : StorageName(*desc, type);
+  const QByteArray& name = dot ? dotName() : StorageName(*desc, type);
   const TXNode node = dot ? parent : (parent.IsNull() || parent.IsAttribute()
                                           ? TXNode()
                                           : FindNodePath(parent.Elem, view(name), false));
@@ -368,14 +373,17 @@ bool TXMLSerializer::readValue(void* addr, const TTypeInfo* type, TXNode parent,
       } else {
         text = node.Text();
       }
-    } else if (!parent.IsNull() && !parent.IsAttribute()) {
+    } else if (!parent.IsNull() && !parent.IsAttribute() && parent.Elem.first_child()) {
+      // An element without children yields no text by any path: the value
+      // reads as empty either way (most often an attribute left out).
       QString fallback;
       if (GetNodeText(parent.Elem, QString::fromUtf8(name), fallback)) {
         markup = fallback.toStdString();
         text = markup;
       }
     }
-    TextToValue(text, addr, type, *desc);
+    if (type->Kind == tkString) *static_cast<QString*>(addr) = stringValue(text);
+    else TextToValue(text, addr, type, *desc);
     result = true;
   }
   if (notify) {
@@ -383,6 +391,19 @@ bool TXMLSerializer::readValue(void* addr, const TTypeInfo* type, TXNode parent,
     notify->XMLLoadNotify(*this, nodeFn, cont, IXMLPersistNotify::stAfterRead);
   }
   return result;
+}
+
+QString TXMLSerializer::stringValue(std::string_view AText) {
+  if (AText.size() > kShortTextMax) return documentText(AText.data(), AText.size());
+  std::size_t hash = AText.size();
+  for (const char c : AText) hash = hash * 31 + static_cast<unsigned char>(c);
+  if (FShortTexts.empty()) FShortTexts.resize(kShortTextSlots);
+  TShortText& slot = FShortTexts[hash % kShortTextSlots];
+  if (slot.Bytes.size() != AText.size() || slot.Bytes.compare(0, AText.size(), AText) != 0 || slot.Text.isNull()) {
+    slot.Bytes.assign(AText.data(), AText.size());
+    slot.Text = documentText(AText.data(), AText.size());
+  }
+  return slot.Text;
 }
 
 void TXMLSerializer::readMember(void* owner, const TMemberInfo& m, TXNode node) {

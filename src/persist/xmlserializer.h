@@ -119,6 +119,18 @@ private:
   void readStrings(TStringList& list, TXNode node, TXMLPersistFormat format);
 
   TXMLPersistAttribute rootDescription(const TTypeInfo* type, const QString& APath) const;
+  // The text of a string value read from the document (as documentText).
+  QString stringValue(std::string_view AText);
+
+  // Short string values read before (language codes, mostly), so that a value
+  // met again shares its text instead of being decoded and allocated anew.
+  struct TShortText {
+    std::string Bytes;
+    QString Text;
+  };
+  static constexpr std::size_t kShortTextMax = 15;
+  static constexpr std::size_t kShortTextSlots = 256;
+  std::vector<TShortText> FShortTexts;
 
   QString FError;
   bool FWriting = false;
@@ -127,4 +139,5 @@ private:
 };
 
 // Storage name rules shared by writing and reading.
-QByteArray StorageName(const TXMLPersistAttribute& ADesc, const TTypeInfo* AType);
+// The name refers to a persistence description (ADesc's, or that of AType).
+const QByteArray& StorageName(const TXMLPersistAttribute& ADesc, const TTypeInfo* AType);

@@ -95,7 +95,8 @@ qint64 nulReferenceOffset(const void* ABuffer, std::size_t ASize) {
   auto at = [&](std::size_t i) { return unitAt(d + i * f.Width, f); };
   for (std::size_t i = 0; i < units; ++i) {
     if (f.Width == 1) {
-      const void* amp = std::memchr(d + i, '&', ASize - i);
+      // Most "&" of a text start a named reference: look for "&#" at once.
+      const void* amp = memmem(d + i, ASize - i, "&#", 2);
       if (!amp) break;
       i = std::size_t(static_cast<const unsigned char*>(amp) - d);
     } else if (at(i) != '&') {

@@ -55,6 +55,39 @@ TEST_F(CliTest, StatsOfTheDemoProject) {
       << text.Out.toStdString();
 }
 
+// Captions missing from an item, a code that differs from the list's only in
+// letter case, an empty code (the reference language) and a comment line.
+TEST_F(CliTest, StatsCountMissingAndOddlySpelledCaptions) {
+  write(QStringLiteral("odd.lng"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Korvex_XML><DocumentProperties>"
+        "<Title>Korvex Language File</Title><Version>02.00</Version></DocumentProperties>"
+        "<Content><LanguageUnits><LanguageUnit><LanguageItems>"
+        "<Item Name=\"A.x\"><Values><Val Lng=\"ENU\" Cnt=\"2\" Cap=\"a\"/><Val Lng=\"DEU\" Cnt=\"2\" Cap=\"b\"/>"
+        "<Val Lng=\"FRA\" Cnt=\"1\" Cap=\"c\"/></Values></Item>"
+        "<Item Name=\"B.x\"><Values><Val Lng=\"ENU\" Cap=\"\"/><Val Lng=\"FRA\" Cap=\"t\"/></Values></Item>"
+        "<Item Name=\"// note\"/>"
+        "<Item Name=\"C.x\"><Values><Val Lng=\"ENU\" Cnt=\"1\" Cap=\"x\"/><Val Lng=\"deu\" Cnt=\"1\" Cap=\"y\"/></Values></Item>"
+        "<Item Name=\"D.x\"><Values><Val Lng=\"\" Cnt=\"3\" Cap=\"z\"/><Val Lng=\"ENU\" Cnt=\"3\" Cap=\"w\"/></Values></Item>"
+        "</LanguageItems></LanguageUnit></LanguageUnits></Content></Korvex_XML>");
+  const TRun r = lng({QStringLiteral("stats"), QStringLiteral("--as-loaded"), QStringLiteral("--format"),
+                      QStringLiteral("json"), QStringLiteral("odd.lng")});
+  ASSERT_EQ(r.Status, 0) << r.Err.toStdString();
+  const QJsonObject root = QJsonDocument::fromJson(r.Out.toUtf8()).object();
+  struct TCase {
+    const char* Code;
+    int Confirmed, Unconfirmed, Empty;
+  };
+  const TCase cases[] = {{"ENU", 4, 0, 1}, {"DEU", 2, 2, 3}, {"FRA", 1, 3, 2}, {"", 4, 0, 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Code);
+    const QJsonObject s = languageStats(root, QStringLiteral("odd.lng"), QString::fromLatin1(c.Code));
+    EXPECT_EQ(s[QStringLiteral("items")].toInt(), 4);
+    EXPECT_EQ(s[QStringLiteral("confirmed")].toInt(), c.Confirmed);
+    EXPECT_EQ(s[QStringLiteral("unconfirmed")].toInt(), c.Unconfirmed);
+    EXPECT_EQ(s[QStringLiteral("empty")].toInt(), c.Empty);
+  }
+}
+
 TEST_F(CliTest, ResaveChangesOnlyTheSaveInformation) {
   const QStringList files = {QStringLiteral("main.lng"), QStringLiteral("general.lng"), QStringLiteral("tools.lng")};
   QList<QByteArray> before;

@@ -345,6 +345,33 @@ TEST_F(RecoveryTest, AFailedWriteIsOneStatusLineAndEditingGoesOn) {
   EXPECT_EQ(captionIn(recoveryFile(), itemName(row), QStringLiteral("DEU")), QStringLiteral("Drei"));
 }
 
+TEST_F(RecoveryTest, AReadOnlyTabIsNeitherOfferedNorWritten) {
+  // main.lng read only in part (a language twice in one item); a recovery file for it from before.
+  QString reason;
+  ASSERT_TRUE(PrepareRecoveryFolder(reason));
+  ASSERT_TRUE(QFile::copy(mainFile(), recoveryFile()));
+  ASSERT_TRUE(RecordRecovery(mainFile(), QDateTime::currentDateTimeUtc(), reason));
+  const QByteArray kept = readAll(recoveryFile());
+  QByteArray partly = OnDisk;
+  const qsizetype value = partly.indexOf("<Val ");
+  ASSERT_GT(value, 0);
+  const qsizetype end = partly.indexOf('>', value);
+  partly.insert(end + 1, partly.mid(value, end + 1 - value));
+  {
+    QFile file(mainFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(partly);
+  }
+  Demo.Prompt.Answer = mrOk;
+  start();
+  ASSERT_TRUE(tab()->ReadOnly());
+  EXPECT_TRUE(Demo.Prompt.Messages.filter(QStringLiteral("unsaved changes")).isEmpty());
+  // Even marked modified, it is never written over the kept recovery file.
+  view()->Grid().SetModified(true);
+  keeper()->WriteChanged();
+  EXPECT_EQ(readAll(recoveryFile()), kept);
+}
+
 #ifdef KORVEX_EDITOR_BINARY
 // The editor as a process on a private X display, typed into with xdotool,
 // killed with SIGKILL after the idle time: the next start restores the typing.

@@ -12,6 +12,7 @@
 #include <QUndoStack>
 
 #include "app/mainform.h"
+#include "app/recovery.h"
 #include "app/tablanguage.h"
 #include "dialogs/messagespanel.h"
 #include "grid/msglist.h"
@@ -124,6 +125,7 @@ void TMainForm::RecheckCell(TStringGridLng* AGrid, int ACol, int ARow) {
 }
 
 void TMainForm::CloseTab(TTabLanguage* ATab) {
+  FRecovery->Drop(ATab);  // closed without saving: its changes are given up
   const QString name = ATab->FileShort();
   while (QTreeWidgetItem* node = FindTreeNode(nullptr, name)) {
     // The data tree and the widget lose the node together.
@@ -166,10 +168,12 @@ bool TMainForm::QuerySaveAll() {
 
 void TMainForm::closeEvent(QCloseEvent* AEvent) {
   FShowing = !QuerySaveAll();
-  if (FShowing)
+  if (FShowing) {
     AEvent->ignore();
-  else
+  } else {
+    FRecovery->DropAll();  // every change was saved or given up
     AEvent->accept();
+  }
 }
 
 void TMainForm::ActFileOpenExecute() {

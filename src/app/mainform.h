@@ -29,6 +29,7 @@ class TLanguage;
 class TLngGridView;
 struct TMsgInfo;
 class TPnMessages;
+class TRecoveryKeeper;
 class TStringGridLng;
 class TTabLanguage;
 
@@ -186,6 +187,8 @@ public:
   QLabel* StatusPanel(int AIndex) const { return FStatus[AIndex]; }
   // The caption without the opened projects: product name, " R", release.
   QString BaseCaption() const;
+  // The keeper of the recovery files of unsaved work (app/recovery.cpp).
+  TRecoveryKeeper* Recovery() const { return FRecovery; }
 
 signals:
   // The project files are loaded (before the language selection of start-up).
@@ -219,6 +222,7 @@ private:
   void connectZipCommands();
   void connectInfoCommands();
   void connectToolCommands();
+  void connectRecovery();
   bool loadOneProjectFile(const QString& APath);
   void restoreShownLanguages(TLngGridView* AGrid, const QString& AList);
   void connectActions();
@@ -273,4 +277,5 @@ private:
   std::unique_ptr<TGrdLngSelection> FLngClipbrd;
   QTimer* FTmrActions = nullptr;
   TSearchSet FSearch;
+  TRecoveryKeeper* FRecovery = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/mainform.h"
+#include "app/recovery.h"
 #include "app/tablanguage.h"
 #include "dialogs/waitdialog.h"
 #include "grid/view/lnggridview.h"
@@ -131,6 +132,8 @@ TTabLanguage* TMainForm::OpenLanguageTab(const QString& AFileName) {
   tab->UpdateState();
   --FUpdateCnt;
   SyncFileSelection();
+  FRecovery->Watch(tab);
+  FRecovery->OfferRestore(tab);
   return tab;
 }
 

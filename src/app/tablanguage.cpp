@@ -15,6 +15,7 @@
 #include "app/mainform.h"
 #include "dialogs/messagespanel.h"
 #include "grid/view/lnggridview.h"
+#include "language/language.h"
 #include "language/locales.h"
 #include "support/exceptions.h"
 #include "support/projectchoice.h"
@@ -229,11 +230,24 @@ void TTabLanguage::contentsChanged() {
   if (FLoading) return;
   FHeaderModified = true;
   UpdateState();
+  emit headerEdited();
 }
 
 void TTabLanguage::SetTitle(const QString& ATitle) {
   FLbTitle->setText(ATitle);
   FHeaderModified = true;
+  UpdateState();
+  emit headerEdited();
+}
+
+void TTabLanguage::RestoreContent(std::unique_ptr<TLanguage> ALanguage) {
+  FLngGrid->SetLanguage(std::move(ALanguage));
+  FLoading = true;
+  HeaderToControls();
+  FLoading = false;
+  fillLocator();
+  // Marked after the content is in: the steps start here, with no saved state to undo back to.
+  Grid().SetModified(true);
   UpdateState();
 }
 

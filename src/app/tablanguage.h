@@ -5,12 +5,14 @@
 
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 #include "grid/view/rowfilter.h"
 
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class TLanguage;
 class TLngGridView;
 class TMainForm;
 class TStringGridLng;
@@ -65,6 +67,13 @@ public:
   void LocateItemClick();
   // Sets the title text as "Edit title..." does and marks the header modified.
   void SetTitle(const QString& ATitle);
+  // Shows ALanguage (the content of unsaved changes kept for recovery) in place
+  // of the loaded content; the file name stays, and the tab is modified until saved.
+  void RestoreContent(std::unique_ptr<TLanguage> ALanguage);
+
+signals:
+  // The title or the contents text was changed by the translator.
+  void headerEdited();
 
 protected:
   void changeEvent(QEvent* AEvent) override;

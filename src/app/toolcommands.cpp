@@ -12,6 +12,7 @@
 
 #include "app/grabberwindow.h"
 #include "app/mainform.h"
+#include "app/recovery.h"
 #include "app/tablanguage.h"
 #include "grid/stringgridlng.h"
 #include "grid/view/lnggridview.h"
@@ -57,6 +58,7 @@ void TMainForm::ActToolsExeExecute(QAction* AItem, bool ASetup) {
 }
 
 bool TMainForm::RunTestProgram(const QString& AExe, const QString& ASetupParam) {
+  FRecovery->WriteChanged();  // the test program may take the machine down with it
   QList<TLngGridView*> changed;
   for (int i = 0; i < PageCount(); ++i)
     if (GetGrid(i)->Grid().Modified() && !GetTab(i)->ReadOnly()) changed.append(GetGrid(i));

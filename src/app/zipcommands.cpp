@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "app/mainform.h"
+#include "app/recovery.h"
 #include "app/tablanguage.h"
 #include "dialogs/waitdialog.h"
 #include "grid/view/lnggridview.h"
@@ -83,6 +84,7 @@ QString TMainForm::ZipOpenFiles() {
 }
 
 void TMainForm::ActFileZipExecute() {
+  FRecovery->WriteChanged();
   if (!ZipDllAvailable(true)) return;
   if (!QuerySaveAll()) return;
   const QString zip = ZipOpenFiles();
@@ -93,6 +95,7 @@ void TMainForm::ActFileZipExecute() {
 }
 
 void TMainForm::ActFileZipEmailExecute() {
+  FRecovery->WriteChanged();
   if (PageCount() == 0 || !QuerySaveAll()) return;
   const QStringList names = LanguagesManager().GetLanguagesDisplayArray(true);
   QList<bool> checked(names.size(), false);

@@ -19,6 +19,7 @@
 #include "language/languagesmanager.h"
 #include "support/apppath.h"
 #include "support/cmdline.h"
+#include "support/recoverystore.h"
 
 class TDemoProject {
 public:
@@ -35,6 +36,8 @@ public:
     for (const QString& name : demo.entryList(QDir::Files))
       if (!QFile::copy(demo.filePath(name), Path(name))) return false;
     SetAppPath(Dir.path());
+    // Recovery files of this run only: none of another test is offered here.
+    SetRecoveryFolder(Path(QStringLiteral("state/recovery")));
     SetUserPrompt(&Prompt);
     return true;
   }
@@ -43,6 +46,7 @@ public:
     SetUserPrompt(nullptr);
     ResetCmdLineArguments();
     SetAppPath(QString());
+    SetRecoveryFolder(QString());
     ResetLanguagesManager();
   }
   QString Path(const QString& AName) const { return QDir(Dir.path()).filePath(AName); }

@@ -1,0 +1,39 @@
+#pragma once
+// The recovery files of unsaved work: while a language file has changes not
+// yet saved, the editor keeps a copy of its content in the user's state folder
+// (AppLocalDataLocation + "/recovery"), one file per original file. The name of
+// a recovery file comes from the original's canonical path (a hash and the short
+// name), so two files of the same name in different folders never share one; a
+// small ".info" file beside it records the original's full name and when the
+// content was written. This part only names, records, finds and removes them;
+// the editor writes the content itself (the language's own atomic save).
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+struct TRecoveryEntry {
+  QString Original;  // the file whose unsaved changes are kept
+  QString DataFile;  // the recovery file holding them
+  QDateTime Time;    // when they were written
+};
+
+// The folder of the recovery files (it may not exist yet).
+QString RecoveryFolder();
+// Puts the recovery files into AFolder instead (tests); empty restores the default.
+void SetRecoveryFolder(const QString& AFolder);
+// Creates the folder when missing; false with the reason when it cannot be made.
+bool PrepareRecoveryFolder(QString& AReason);
+
+// The recovery file of AOriginal, whether it exists or not.
+QString RecoveryDataFile(const QString& AOriginal);
+// Records (atomically) that RecoveryDataFile(AOriginal) holds its unsaved
+// content as of ATime; false with the reason when the record cannot be written.
+bool RecordRecovery(const QString& AOriginal, const QDateTime& ATime, QString& AReason);
+// The recovery of AOriginal, when its recovery file exists. Without a readable
+// record the time is that of the recovery file itself.
+bool FindRecovery(const QString& AOriginal, TRecoveryEntry& AEntry);
+// Every recovery file with a readable record, oldest first.
+QList<TRecoveryEntry> ListRecoveries();
+// Removes the recovery file of AOriginal and its record; true when none is left.
+bool RemoveRecovery(const QString& AOriginal);

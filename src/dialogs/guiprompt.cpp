@@ -1,8 +1,10 @@
 #include "dialogs/guiprompt.h"
 
 #include <QFileDialog>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 
 #include "dialogs/stddialogs.h"
 #include "dialogs/waitdialog.h"
@@ -41,9 +43,14 @@ void TGuiPrompt::placeBesideWaitDialog(QWidget* ABox) const {
   }
 }
 
-TModalResult TGuiPrompt::MessageDialog(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, TMsgDlgBtn) {
+TModalResult TGuiPrompt::MessageDialog(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                                       TMsgDlgBtn DefaultButton) {
   QPointer<QMessageBox> box = CreateMessageDialog(Msg, DlgType, Buttons, FParent);
   placeBesideWaitDialog(box);
+  // No button is marked as the default, but the keys start on the question's
+  // default answer: Enter on "Reload and lose your changes?" must not say Yes.
+  if (QAbstractButton* button = MessageDialogButton(box, DefaultButton))
+    QTimer::singleShot(0, button, [button]() { button->setFocus(Qt::OtherFocusReason); });
   box->exec();
   if (!box) return mrCancel;
   const TModalResult result = ModalResultOfBox(box);

@@ -118,6 +118,12 @@ QMessageBox* CreateMessageDialog(const QString& Msg, TMsgDlgType DlgType, TMsgDl
   return box;
 }
 
+QAbstractButton* MessageDialogButton(const QMessageBox* Box, TMsgDlgBtn AButton) {
+  for (QAbstractButton* button : Box->buttons())
+    if (button->property(kModalResult).toInt() == int(ModalResultOf(AButton))) return button;
+  return nullptr;
+}
+
 TModalResult ModalResultOfBox(const QMessageBox* Box) {
   const QAbstractButton* clicked = Box ? Box->clickedButton() : nullptr;
   if (!clicked) return mrNone;

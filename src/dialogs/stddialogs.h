@@ -31,6 +31,8 @@ QString MessageButtonText(TMsgDlgBtn Button);
 QMessageBox* CreateMessageDialog(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                                  QWidget* Parent = nullptr);
 TModalResult ModalResultOfBox(const QMessageBox* Box);
+// The button of Box that answers AButton, or nullptr.
+QAbstractButton* MessageDialogButton(const QMessageBox* Box, TMsgDlgBtn AButton);
 
 // Base of the choice and input dialogs: OK (default, Enter) and Cancel
 // (Escape) at the bottom right, Help at the left only with a help topic.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -83,6 +84,39 @@ TEST(MessageDialog, ModalLoopReturnsThePressedButtonsResult) {
     });
     EXPECT_EQ(MessageDialog(QStringLiteral("Save changes?"), mtConfirmation, c.Buttons, mbYes), c.Result) << c.Press;
     EXPECT_EQ(seenTitle, QStringLiteral("Confirm"));
+  }
+  SetUserPrompt(const_cast<IUserPrompt*>(old));
+}
+
+// Enter takes the question's default answer, not whichever button comes first:
+// "Reload and lose your changes?" answered with Enter keeps the changes.
+TEST(MessageDialog, EnterAnswersTheQuestionsDefault) {
+  TGuiPrompt prompt;
+  const IUserPrompt* old = SetUserPrompt(&prompt);
+  const struct {
+    TMsgDlgButtons Buttons;
+    TMsgDlgBtn Default;
+    TModalResult Result;
+  } cases[] = {
+      {mbYesNo, mbNo, mrNo},
+      {mbYesNo, mbYes, mrYes},
+      {mbYesNoCancel, mbCancel, mrCancel},
+      {mbYesNoCancel, mbNo, mrNo},
+      {mbOKCancel, mbCancel, mrCancel},
+  };
+  for (const auto& c : cases) {
+    ActOnNextModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      QAbstractButton* wanted = MessageDialogButton(box, c.Default);
+      QElapsedTimer clock;
+      clock.start();
+      while (box->focusWidget() != wanted && clock.elapsed() < 2000) QTest::qWait(10);
+      EXPECT_EQ(box->focusWidget(), wanted);
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(MessageDialog(QStringLiteral("Reload?"), mtConfirmation, c.Buttons, c.Default), c.Result)
+        << int(c.Default);
   }
   SetUserPrompt(const_cast<IUserPrompt*>(old));
 }

@@ -14,7 +14,11 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
+
+class TXMLFileDocProp;
+class TXmlRewindableSink;
 
 class TLanguage;
 class TLangItem;
@@ -263,11 +267,17 @@ public:
   int ItemCount() const { return FList.Count(); }
   int GetMaxLenIndent() const;
 
-  // The file format; all give true on success.
+  // The file format; all give true on success. Saving writes the text as it
+  // is produced (no document of the whole file in memory).
   bool SaveToStream(QIODevice* AStream);
   // Replaces the file atomically: on failure the old file is intact and the
   // result is false (SaveError says why). Throws when the file cannot be created.
   bool SaveToFile(const QString& AFileName);
+  // The file's text into ASink through ADoc (its header set up, no root yet).
+  bool SaveTo(TXMLFileDocProp& ADoc, TXmlRewindableSink& ASink);
+  // The same text built as a whole document in ADoc (header set up, no root
+  // yet): the way of the XML library, to check the streamed text against.
+  std::string DocumentText(TXMLFileDocProp& ADoc);
   bool LoadFromStream(QIODevice* AStream);
   // Shows "Could not find language file …" for a missing file; throws when it cannot be opened.
   bool LoadFromFile(const QString& AFileName);

@@ -43,12 +43,12 @@ void TLanguage::XMLLoadNotify(TXMLSerializer&, TNodeFunction&, bool&, int Step) 
   }
 }
 
-namespace {
-
-void prepareDocument(TXMLFileDocProp& ADoc) {
+void TLanguage::PrepareDocument(TXMLFileDocProp& ADoc) {
   ADoc.SetFormatOptions(true, QString());
   ADoc.DocumentProperties().Setup(LanguageFileTitle(), LanguageFileVersion);
 }
+
+namespace {
 
 // The temporary file of a save, as the destination of the streamed text.
 class TAtomicFileSink : public TXmlRewindableSink {
@@ -74,7 +74,7 @@ std::string TLanguage::DocumentText(TXMLFileDocProp& ADoc) {
 
 bool TLanguage::SaveToStream(QIODevice* AStream) {
   TXMLFileDocProp doc;
-  prepareDocument(doc);
+  PrepareDocument(doc);
   TXmlDeviceSink sink(AStream);
   try {
     return AStream && SaveTo(doc, sink);
@@ -93,7 +93,7 @@ bool TLanguage::SaveToFile(const QString& AFileName) {
   TAtomicFileSink sink(file);
   try {
     TXMLFileDocProp doc;
-    prepareDocument(doc);
+    PrepareDocument(doc);
     if (!SaveTo(doc, sink)) {
       FSaveError = file.Reason();
       return false;

@@ -273,10 +273,12 @@ public:
   // Replaces the file atomically: on failure the old file is intact and the
   // result is false (SaveError says why). Throws when the file cannot be created.
   bool SaveToFile(const QString& AFileName);
-  // The file's text into ASink through ADoc (its header set up, no root yet).
+  // Format options and header of a new file's document.
+  static void PrepareDocument(TXMLFileDocProp& ADoc);
+  // The file's text into ASink through ADoc (prepared, no root yet).
   bool SaveTo(TXMLFileDocProp& ADoc, TXmlRewindableSink& ASink);
-  // The same text built as a whole document in ADoc (header set up, no root
-  // yet): the way of the XML library, to check the streamed text against.
+  // The same text built as a whole document in ADoc (prepared, no root yet):
+  // the way of the XML library, to check the streamed text against.
   std::string DocumentText(TXMLFileDocProp& ADoc);
   bool LoadFromStream(QIODevice* AStream);
   // Shows "Could not find language file …" for a missing file; throws when it cannot be opened.

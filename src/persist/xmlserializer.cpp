@@ -138,14 +138,18 @@ void TXMLSerializer::XMLOutValue(void* AValue, const TTypeInfo* AType, pugi::xml
 
 void TXMLSerializer::XMLOut(TPersistentObject* AObject, TXmlStreamWriter& AStream, TXStreamNode ANode,
                             const QString& APath) {
+  XMLOutValue(AObject, AObject ? AObject->ClassType() : nullptr, AStream, ANode, APath);
+}
+
+void TXMLSerializer::XMLOutValue(void* AValue, const TTypeInfo* AType, TXmlStreamWriter& AStream, TXStreamNode ANode,
+                                 const QString& APath) {
   FError.clear();
   FWriting = true;
-  const TTypeInfo* type = AObject ? AObject->ClassType() : nullptr;
-  const TXMLPersistAttribute desc = rootDescription(type, APath);
+  const TXMLPersistAttribute desc = rootDescription(actualType(AValue, AType), APath);
   TNodeFunction root(&AStream, ANode);
   FStream = &AStream;
   try {
-    writeValue(AObject, type, root, &desc);
+    writeValue(AValue, AType, root, &desc);
   } catch (...) {
     FStream = nullptr;
     throw;

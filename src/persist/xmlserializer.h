@@ -105,6 +105,8 @@ public:
   // The same written straight to a stream below its node ANode. Throws
   // TXmlNotStreamable or TXmlSinkFailed (see persist/xmlwriter.h).
   void XMLOut(TPersistentObject* AObject, TXmlStreamWriter& AStream, TXStreamNode ANode, const QString& APath);
+  void XMLOutValue(void* AValue, const TTypeInfo* AType, TXmlStreamWriter& AStream, TXStreamNode ANode,
+                   const QString& APath);
   void XMLInValue(void* AValue, const TTypeInfo* AType, pugi::xml_node ANode, const QString& APath);
 
   // Text of the last error caught while walking members ("Error in %s.%s: %s").

@@ -184,7 +184,7 @@ int RunMemoryProbe(const QString& AFileName, TProbeKind AKind) {
     after = withDocument = sampleMemory();
     TrimHeap();
     trimmed = sampleMemory();
-    // Saving builds the whole document before writing it: its own peak over the loaded model.
+    // Saving streams the text to the file: its own peak over the loaded model.
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/korvex-bench-probe-XXXXXX"));
     resetPeak();
     saveBefore = sampleMemory();

@@ -43,40 +43,66 @@ void TLanguage::XMLLoadNotify(TXMLSerializer&, TNodeFunction&, bool&, int Step) 
   }
 }
 
-namespace {
-void fillDocument(TXMLFileDocProp& ADoc, TLanguage* ALanguage) {
+void TLanguage::PrepareDocument(TXMLFileDocProp& ADoc) {
   ADoc.SetFormatOptions(true, QString());
   ADoc.DocumentProperties().Setup(LanguageFileTitle(), LanguageFileVersion);
-  ADoc.XMLOut(ALanguage, kContentPath);
 }
+
+namespace {
+
+// The temporary file of a save, as the destination of the streamed text.
+class TAtomicFileSink : public TXmlRewindableSink {
+public:
+  explicit TAtomicFileSink(TAtomicFile& AFile) : FFile(AFile) {}
+  bool Write(const char* AData, std::size_t ASize) override { return FFile.Write(AData, qint64(ASize)); }
+  bool Rewind() override { return FFile.Rewind(); }
+
+private:
+  TAtomicFile& FFile;
+};
+
 }  // namespace
+
+bool TLanguage::SaveTo(TXMLFileDocProp& ADoc, TXmlRewindableSink& ASink) {
+  return ADoc.SaveStreamed(ASink, [&] { ADoc.XMLOut(this, kContentPath); });
+}
+
+std::string TLanguage::DocumentText(TXMLFileDocProp& ADoc) {
+  ADoc.XMLOut(this, kContentPath);
+  return ADoc.SaveToText();
+}
 
 bool TLanguage::SaveToStream(QIODevice* AStream) {
   TXMLFileDocProp doc;
-  fillDocument(doc, this);
-  return doc.SaveToStream(AStream);
+  PrepareDocument(doc);
+  TXmlDeviceSink sink(AStream);
+  try {
+    return AStream && SaveTo(doc, sink);
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
+// The text goes to the temporary file as it is produced, in pieces: no
+// document or text of the whole file is held in memory.
 bool TLanguage::SaveToFile(const QString& AFileName) {
   FSaveError.clear();
-  std::string text;
+  TAtomicFile file(AFileName);
+  QString reason;
+  if (!file.Open(reason)) throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, reason));
+  TAtomicFileSink sink(file);
   try {
     TXMLFileDocProp doc;
-    fillDocument(doc, this);
-    text = doc.SaveToText();
+    PrepareDocument(doc);
+    if (!SaveTo(doc, sink)) {
+      FSaveError = file.Reason();
+      return false;
+    }
   } catch (const std::exception& e) {
     FSaveError = QString::fromLocal8Bit(e.what());
     return false;
   }
-  QString reason;
-  switch (SaveFileAtomically(AFileName, QByteArrayView(text.data(), qsizetype(text.size())), reason)) {
-    case srSaved:
-      return true;
-    case srNotCreated:
-      throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, reason));
-    case srNotWritten:
-      break;
-  }
+  if (file.Commit(reason) == srSaved) return true;
   FSaveError = reason;
   return false;
 }

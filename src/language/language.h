@@ -14,7 +14,11 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
+
+class TXMLFileDocProp;
+class TXmlRewindableSink;
 
 class TLanguage;
 class TLangItem;
@@ -263,11 +267,19 @@ public:
   int ItemCount() const { return FList.Count(); }
   int GetMaxLenIndent() const;
 
-  // The file format; all give true on success.
+  // The file format; all give true on success. Saving writes the text as it
+  // is produced (no document of the whole file in memory).
   bool SaveToStream(QIODevice* AStream);
   // Replaces the file atomically: on failure the old file is intact and the
   // result is false (SaveError says why). Throws when the file cannot be created.
   bool SaveToFile(const QString& AFileName);
+  // Format options and header of a new file's document.
+  static void PrepareDocument(TXMLFileDocProp& ADoc);
+  // The file's text into ASink through ADoc (prepared, no root yet).
+  bool SaveTo(TXMLFileDocProp& ADoc, TXmlRewindableSink& ASink);
+  // The same text built as a whole document in ADoc (prepared, no root yet):
+  // the way of the XML library, to check the streamed text against.
+  std::string DocumentText(TXMLFileDocProp& ADoc);
   bool LoadFromStream(QIODevice* AStream);
   // Shows "Could not find language file …" for a missing file; throws when it cannot be opened.
   bool LoadFromFile(const QString& AFileName);

@@ -121,12 +121,12 @@ void TXNode::SetText(std::string_view AText) const {
   }
 }
 
-namespace {
-
-[[noreturn]] void invalidNodeName(std::string_view APath) {
+void RaiseInvalidNodeName(std::string_view APath) {
   throw Exception(QStringLiteral("Invalid XML node name \"%1\".")
                       .arg(QString::fromUtf8(APath.data(), qsizetype(APath.size()))));
 }
+
+namespace {
 
 pugi::xml_node childByName(pugi::xml_node ANode, std::string_view AName) {
   for (pugi::xml_node c = ANode.first_child(); c; c = c.next_sibling()) {
@@ -170,7 +170,7 @@ TXNode FindNodePath(pugi::xml_node ANode, std::string_view APath, bool ACreate, 
     start = slash + 1;
   }
   const std::string_view last = APath.substr(start);
-  if (last.empty()) invalidNodeName(APath);
+  if (last.empty()) RaiseInvalidNodeName(APath);
   if (last.front() == '@') {
     const std::string_view name = last.substr(1);
     pugi::xml_attribute a;
@@ -253,8 +253,8 @@ namespace {
 //
 // Characters XML 1.0 cannot carry are written as U+FFFD, so that every saved
 // file is well-formed and loads back to exactly what the next save writes
-// again (nothing after such a character is lost): NUL (already replaced when
-// the text enters the document, as pugixml's strings end there), the other C0
+// again (nothing after such a character is lost): NUL (in a document already
+// replaced when the text enters it, as pugixml's strings end there), the other C0
 // controls but TAB, LF and CR, U+FFFE and U+FFFF (EF BF BE/BF), and unpaired
 // surrogates (replaced by toUtf8, as UTF-8 has no form for them).
 struct EscapeTable {
@@ -263,7 +263,7 @@ struct EscapeTable {
   EscapeTable() {
     for (unsigned char c : {'&', '<', '>', '"', '\r', '\n', '\t'}) attr[c] = 1;
     for (unsigned char c : {'&', '<', '>', '\r'}) text[c] = 1;
-    for (unsigned c = 1; c < 0x20; ++c)
+    for (unsigned c = 0; c < 0x20; ++c)
       if (c != '\t' && c != '\n' && c != '\r') attr[c] = text[c] = 1;
     attr[0xEF] = text[0xEF] = 1;
   }
@@ -271,15 +271,17 @@ struct EscapeTable {
 const EscapeTable kEscape;
 
 // True at EF BF BE and EF BF BF, the UTF-8 of U+FFFE and U+FFFF.
-bool isNonCharacter(const char* s) {
-  return static_cast<unsigned char>(s[1]) == 0xBF && (static_cast<unsigned char>(s[2]) & 0xFE) == 0xBE;
+bool isNonCharacter(const char* s, const char* e) {
+  return e - s >= 3 && static_cast<unsigned char>(s[1]) == 0xBF && (static_cast<unsigned char>(s[2]) & 0xFE) == 0xBE;
 }
 
-void appendEscaped(std::string& out, const char* s, const unsigned char* table) {
+void appendEscaped(std::string& out, std::string_view text, const unsigned char* table) {
+  const char* s = text.data();
+  const char* const e = s + text.size();
   const char* run = s;
-  for (; *s; ++s) {
+  for (; s < e; ++s) {
     const unsigned char c = static_cast<unsigned char>(*s);
-    if (!table[c] || (c == 0xEF && !isNonCharacter(s))) continue;
+    if (!table[c] || (c == 0xEF && !isNonCharacter(s, e))) continue;
     out.append(run, std::size_t(s - run));
     switch (c) {
       case '&': out += "&amp;"; break;
@@ -293,23 +295,11 @@ void appendEscaped(std::string& out, const char* s, const unsigned char* table) 
         out += kReplacementUtf8;
         s += 2;
         break;
-      default: out += kReplacementUtf8; break;  // a C0 control
+      default: out += kReplacementUtf8; break;  // a C0 control, NUL included
     }
     run = s + 1;
   }
   out.append(run, std::size_t(s - run));
-}
-
-// Text of white space only would be dropped by the parser: its first
-// character goes as a reference, which keeps the text.
-void appendText(std::string& out, const char* s) {
-  const char* p = s;
-  while (*p == ' ' || *p == '\t' || *p == '\n') ++p;
-  if (p != s && !*p) {
-    out += *s == ' ' ? "&#32;" : *s == '\t' ? "&#9;" : "&#10;";
-    ++s;
-  }
-  appendEscaped(out, s, kEscape.text);
 }
 
 void writeAttributes(pugi::xml_node n, std::string& out) {
@@ -317,20 +307,21 @@ void writeAttributes(pugi::xml_node n, std::string& out) {
     out += ' ';
     out += a.name();
     out += "=\"";
-    appendEscaped(out, a.value(), kEscape.attr);
+    AppendEscapedAttribute(out, a.value());
     out += '"';
   }
 }
 
 class TXmlWriter {
 public:
-  TXmlWriter(std::string& out, bool format, const std::string& indent)
-      : FOut(out), FFormat(format), FIndent(indent) {}
+  TXmlWriter(std::string& out, bool format, const std::string& indent, bool started = false)
+      : FOut(out), FFormat(format), FIndent(indent), FStarted(started) {}
+  bool Started() const { return FStarted; }
 
   void node(pugi::xml_node n, int depth) {
     switch (n.type()) {
       case pugi::node_element: element(n, depth); break;
-      case pugi::node_pcdata: appendText(FOut, n.value()); break;
+      case pugi::node_pcdata: AppendEscapedText(FOut, n.value()); break;
       case pugi::node_cdata:
         FOut += "<![CDATA[";
         FOut += n.value();
@@ -405,10 +396,33 @@ private:
   std::string& FOut;
   bool FFormat;
   const std::string& FIndent;
-  bool FStarted = false;
+  bool FStarted;
 };
 
 }  // namespace
+
+void AppendEscapedAttribute(std::string& AOut, std::string_view AValue) {
+  appendEscaped(AOut, AValue, kEscape.attr);
+}
+
+void AppendEscapedText(std::string& AOut, std::string_view AText) {
+  // Text of white space only would be dropped by the parser: its first
+  // character goes as a reference, which keeps the text.
+  std::size_t i = 0;
+  while (i < AText.size() && (AText[i] == ' ' || AText[i] == '\t' || AText[i] == '\n')) ++i;
+  if (i != 0 && i == AText.size()) {
+    AOut += AText[0] == ' ' ? "&#32;" : AText[0] == '\t' ? "&#9;" : "&#10;";
+    AText.remove_prefix(1);
+  }
+  appendEscaped(AOut, AText, kEscape.text);
+}
+
+void WriteXmlNode(pugi::xml_node ANode, std::string& AOut, bool AFormat, const std::string& AIndent, int ADepth,
+                  bool& AStarted) {
+  TXmlWriter w(AOut, AFormat, AIndent, AStarted);
+  w.node(ANode, ADepth);
+  AStarted = w.Started();
+}
 
 void WriteXmlText(pugi::xml_node ANode, std::string& AOut, bool AFormat, const std::string& AIndent) {
   TXmlWriter w(AOut, AFormat, AIndent);

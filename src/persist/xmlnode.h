@@ -31,6 +31,7 @@ struct TXNode {
 // Throws Exception("Invalid XML node name \"…\".") for an empty last segment.
 TXNode FindNodePath(pugi::xml_node ANode, std::string_view APath, bool ACreate, bool AForceNew = false);
 TXNode FindNodePath(pugi::xml_node ANode, const QString& APath, bool ACreate, bool AForceNew = false);
+[[noreturn]] void RaiseInvalidNodeName(std::string_view APath);
 
 bool GetNodeText(pugi::xml_node ANode, const QString& APath, QString& AText);
 QString GetNodeText(pugi::xml_node ANode, const QString& APath, const QString& ADefault);
@@ -44,6 +45,17 @@ std::uint16_t TextToVersion(const QString& AText);
 // element starts on a new line (CR LF), nesting indented by AIndent; without
 // it nothing is added between elements. A document gets its declaration.
 void WriteXmlText(pugi::xml_node ANode, std::string& AOut, bool AFormat, const std::string& AIndent);
+// Writes one node as WriteXmlText writes it ADepth levels below the document;
+// AStarted tells whether text went before it (a formatted line then starts
+// with CR LF) and is set when the node wrote a line.
+void WriteXmlNode(pugi::xml_node ANode, std::string& AOut, bool AFormat, const std::string& AIndent, int ADepth,
+                  bool& AStarted);
+// Appends an attribute value or an element's text, escaped as the writer
+// writes them: markup characters as references, line breaks and tabs of
+// attributes as character references, characters XML cannot carry (NUL
+// included) as U+FFFD.
+void AppendEscapedAttribute(std::string& AOut, std::string_view AValue);
+void AppendEscapedText(std::string& AOut, std::string_view AText);
 
 // Deepest nesting a loaded document may have. The container formats go about
 // ten levels deep; pugixml parses without recursion, but releases a node and

@@ -73,7 +73,7 @@ const TTypeInfo* actualType(void* addr, const TTypeInfo* type) {
 }  // namespace
 
 TXNode TNodeFunction::operator()() {
-  if (!FResolved) {
+  if (!FResolved && !FStream) {
     const TXNode parent = (*FParent)();
     if (!parent.IsNull()) {
       try {
@@ -86,6 +86,22 @@ TXNode TNodeFunction::operator()() {
     FResolved = true;
   }
   return FNode;
+}
+
+TXStreamNode TNodeFunction::StreamNode() {
+  if (!FResolved && FStream) {
+    const TXStreamNode parent = FParent->StreamNode();
+    if (!parent.IsNull()) {
+      try {
+        FStreamNode = FStream->Find(parent, FName, false);
+      } catch (...) {
+        FFailed = true;
+        throw;
+      }
+    }
+    FResolved = true;
+  }
+  return FStreamNode;
 }
 
 const QByteArray& StorageName(const TXMLPersistAttribute& ADesc, const TTypeInfo* AType) {
@@ -123,6 +139,27 @@ void TXMLSerializer::XMLOutValue(void* AValue, const TTypeInfo* AType, pugi::xml
   const TXMLPersistAttribute desc = rootDescription(actualType(AValue, AType), APath);
   TNodeFunction root{TXNode(ANode)};
   writeValue(AValue, AType, root, &desc);
+}
+
+void TXMLSerializer::XMLOut(TPersistentObject* AObject, TXmlStreamWriter& AStream, TXStreamNode ANode,
+                            const QString& APath) {
+  XMLOutValue(AObject, AObject ? AObject->ClassType() : nullptr, AStream, ANode, APath);
+}
+
+void TXMLSerializer::XMLOutValue(void* AValue, const TTypeInfo* AType, TXmlStreamWriter& AStream, TXStreamNode ANode,
+                                 const QString& APath) {
+  FError.clear();
+  FWriting = true;
+  const TXMLPersistAttribute desc = rootDescription(actualType(AValue, AType), APath);
+  TNodeFunction root(&AStream, ANode);
+  FStream = &AStream;
+  try {
+    writeValue(AValue, AType, root, &desc);
+  } catch (...) {
+    FStream = nullptr;
+    throw;
+  }
+  FStream = nullptr;
 }
 
 void TXMLSerializer::XMLInValue(void* AValue, const TTypeInfo* AType, pugi::xml_node ANode, const QString& APath) {
@@ -179,26 +216,36 @@ void TXMLSerializer::writeValue(void* addr, const TTypeInfo* type, TNodeFunction
       writeMembers(obj ? static_cast<void*>(obj) : addr, type, node);
   } else {
     ValueToText(addr, type, *desc, FText);
-    if (!FText.empty()) {
-      TXNode n = node();
-      // An attribute holds no markup: it takes the text as its value.
-      if (desc->Format() == xfXMLText && !n.IsAttribute()) {
-        pugi::xml_document doc;
-        n.Elem.remove_children();
-        n.Elem.remove_attributes();
-        if (doc.load_buffer(FText.data(), FText.size())) {
-          pugi::xml_node src = doc.document_element();
-          for (pugi::xml_attribute a = src.first_attribute(); a; a = a.next_attribute()) n.Elem.append_copy(a);
-          for (pugi::xml_node c = src.first_child(); c; c = c.next_sibling()) n.Elem.append_copy(c);
-        }
-      } else {
-        n.SetText(FText);
-      }
-    }
+    if (!FText.empty()) writeText(node, *desc);
   }
   if (notify) {
     bool cont = true;
     notify->XMLLoadNotify(*this, node, cont, IXMLPersistNotify::stAfterWrite);
+  }
+}
+
+// Stores FText, the text of a scalar value, at its node.
+void TXMLSerializer::writeText(TNodeFunction& node, const TXMLPersistAttribute& desc) {
+  // An attribute holds no markup: it takes the text as its value.
+  if (FStream) {
+    const TXStreamNode n = node.StreamNode();
+    if (n.IsNull()) return;
+    if (desc.Format() == xfXMLText && !n.IsAttribute()) FStream->SetMarkup(n, FText);
+    else FStream->SetText(n, FText);
+    return;
+  }
+  TXNode n = node();
+  if (desc.Format() == xfXMLText && !n.IsAttribute()) {
+    pugi::xml_document doc;
+    n.Elem.remove_children();
+    n.Elem.remove_attributes();
+    if (doc.load_buffer(FText.data(), FText.size())) {
+      pugi::xml_node src = doc.document_element();
+      for (pugi::xml_attribute a = src.first_attribute(); a; a = a.next_attribute()) n.Elem.append_copy(a);
+      for (pugi::xml_node c = src.first_child(); c; c = c.next_sibling()) n.Elem.append_copy(c);
+    }
+  } else {
+    n.SetText(FText);
   }
 }
 
@@ -259,7 +306,9 @@ void TXMLSerializer::writeList(void* addr, const TTypeInfo* type, TNodeFunction&
   if (names.size() > 1 && names.size() < n) raise(QStringLiteral("Not enough storage names in %1"), desc.Name());
   const TXMLPersistAttribute& itemDesc = dotDescription(desc.Format());
   const TXNode listNode = node();
-  if (listNode.IsNull() || listNode.IsAttribute()) return;
+  const TXStreamNode streamList = node.StreamNode();
+  if (FStream ? (streamList.IsNull() || streamList.IsAttribute()) : (listNode.IsNull() || listNode.IsAttribute()))
+    return;
   std::string itemName;
   for (int i = 0; i < n; ++i) {
     void* item;
@@ -279,13 +328,19 @@ void TXMLSerializer::writeList(void* addr, const TTypeInfo* type, TNodeFunction&
       const QByteArray sn = StorageName(TXMLPersistAttribute(), itemType);
       itemName = formatName(QString::fromUtf8(sn), i).toStdString();
     }
-    TNodeFunction itemNode{FindNodePath(listNode.Elem, itemName, true, true)};
-    writeValue(item, itemType, itemNode, &itemDesc);
+    if (FStream) {
+      TNodeFunction itemNode(FStream, FStream->Find(streamList, itemName, true));
+      writeValue(item, itemType, itemNode, &itemDesc);
+    } else {
+      TNodeFunction itemNode{FindNodePath(listNode.Elem, itemName, true, true)};
+      writeValue(item, itemType, itemNode, &itemDesc);
+    }
   }
 }
 
 void TXMLSerializer::writeStrings(TStringList& list, TNodeFunction& node, TXMLPersistFormat format) {
   if (list.Lines.isEmpty()) return;
+  if (FStream) return writeStreamStrings(list, node, format);
   TXNode n = node();
   if (n.IsNull()) return;
   switch (format) {
@@ -305,17 +360,49 @@ void TXMLSerializer::writeStrings(TStringList& list, TNodeFunction& node, TXMLPe
         TXNode(item, item.append_attribute("Value")).SetText(FText);
       }
       break;
-    case xfStringsText: {
-      QString text;
-      for (const QString& line : list.Lines) text += line + QLatin1String("\r\n");
-      toUtf8(text, FText);
-      n.SetText(FText);
-      break;
-    }
     default:
-      toUtf8(JoinCommaText(list.Lines), FText);
+      stringsText(list, format);
       n.SetText(FText);
       break;
+  }
+}
+
+// The same as writeStrings, to the stream.
+void TXMLSerializer::writeStreamStrings(TStringList& list, TNodeFunction& node, TXMLPersistFormat format) {
+  const TXStreamNode n = node.StreamNode();
+  if (n.IsNull()) return;
+  switch (format) {
+    case xfStrings:
+      for (const QString& line : list.Lines) {
+        const TXStreamNode item = FStream->Find(n, "Item", true);
+        toUtf8(line, FText);
+        FStream->SetText(FStream->Find(item, "@Value", true), FText);
+      }
+      break;
+    case xfStringsNamedItems:
+      for (int i = 0; i < list.Lines.size(); ++i) {
+        const TXStreamNode item = FStream->Find(n, "Item", true);
+        toUtf8(list.NameOf(i), FText);
+        FStream->SetText(FStream->Find(item, "@Name", true), FText);
+        toUtf8(list.ValueFromIndex(i), FText);
+        FStream->SetText(FStream->Find(item, "@Value", true), FText);
+      }
+      break;
+    default:
+      stringsText(list, format);
+      FStream->SetText(n, FText);
+      break;
+  }
+}
+
+// FText of a string list stored as one text (xfStringsText, xfStringsComma).
+void TXMLSerializer::stringsText(const TStringList& list, TXMLPersistFormat format) {
+  if (format == xfStringsText) {
+    QString text;
+    for (const QString& line : list.Lines) text += line + QLatin1String("\r\n");
+    toUtf8(text, FText);
+  } else {
+    toUtf8(JoinCommaText(list.Lines), FText);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "persist/typeinfo.h"
 #include "persist/xmlnode.h"
+#include "persist/xmlwriter.h"
 
 #include <QString>
 #include <memory>
@@ -14,12 +15,18 @@ class TXMLSerializer;
 
 // Returns the XML node of a member: either a given node, or one resolved
 // lazily below the parent's node on first use, so that an element is created
-// only when something is written into it.
+// only when something is written into it. Writing goes into a document, or
+// straight to a stream of text (then the document node is null).
 class TNodeFunction {
 public:
   explicit TNodeFunction(TXNode ANode) : FNode(ANode), FResolved(true) {}
-  TNodeFunction(std::string_view AName, TNodeFunction* AParent) : FName(AName), FParent(AParent) {}
+  TNodeFunction(TXmlStreamWriter* AStream, TXStreamNode ANode)
+      : FStream(AStream), FStreamNode(ANode), FResolved(true) {}
+  TNodeFunction(std::string_view AName, TNodeFunction* AParent)
+      : FName(AName), FParent(AParent), FStream(AParent->FStream) {}
   TXNode operator()();
+  TXStreamNode StreamNode();
+  TXmlStreamWriter* Stream() const { return FStream; }
   // True when resolving this function's node, or that of a parent, raised an
   // error: such an error concerns the object that owns the failing name.
   bool Failed() const { return FFailed || (FParent && FParent->Failed()); }
@@ -28,6 +35,8 @@ private:
   std::string_view FName;
   TNodeFunction* FParent = nullptr;
   TXNode FNode;
+  TXmlStreamWriter* FStream = nullptr;
+  TXStreamNode FStreamNode;
   bool FResolved = false;
   bool FFailed = false;
 };
@@ -93,6 +102,11 @@ public:
   void XMLIn(TPersistentObject* AObject, pugi::xml_node ANode, const QString& APath);
   // The same for any value: a record, a list or a scalar at AValue.
   void XMLOutValue(void* AValue, const TTypeInfo* AType, pugi::xml_node ANode, const QString& APath);
+  // The same written straight to a stream below its node ANode. Throws
+  // TXmlNotStreamable or TXmlSinkFailed (see persist/xmlwriter.h).
+  void XMLOut(TPersistentObject* AObject, TXmlStreamWriter& AStream, TXStreamNode ANode, const QString& APath);
+  void XMLOutValue(void* AValue, const TTypeInfo* AType, TXmlStreamWriter& AStream, TXStreamNode ANode,
+                   const QString& APath);
   void XMLInValue(void* AValue, const TTypeInfo* AType, pugi::xml_node ANode, const QString& APath);
 
   // Text of the last error caught while walking members ("Error in %s.%s: %s").
@@ -109,6 +123,9 @@ private:
   void writeMember(void* owner, const TMemberInfo& m, TNodeFunction& node);
   void writeList(void* addr, const TTypeInfo* type, TNodeFunction& node, const TXMLPersistAttribute& desc);
   void writeStrings(TStringList& list, TNodeFunction& node, TXMLPersistFormat format);
+  void writeStreamStrings(TStringList& list, TNodeFunction& node, TXMLPersistFormat format);
+  void writeText(TNodeFunction& node, const TXMLPersistAttribute& desc);
+  void stringsText(const TStringList& list, TXMLPersistFormat format);
 
   bool readValue(void* addr, const TTypeInfo* type, TXNode parent, const TXMLPersistAttribute* desc);
   void readMembers(void* owner, const TTypeInfo* type, TXNode node);
@@ -135,7 +152,8 @@ private:
   QString FError;
   bool FWriting = false;
   bool FReleaseReadItems = false;
-  std::string FText;  // reused text buffer
+  TXmlStreamWriter* FStream = nullptr;  // set while writing to a stream
+  std::string FText;                    // reused text buffer
 };
 
 // Storage name rules shared by writing and reading.

@@ -6,6 +6,8 @@
 #include "support/userprompt.h"
 #include "support/version.h"
 
+#include <QBuffer>
+#include <QFileDevice>
 #include <cstring>
 
 bool XMLEngineAvailable() {
@@ -222,8 +224,59 @@ bool TXMLStream::SaveToStream(QIODevice* AStream) {
   }
 }
 
+bool TXMLStream::SaveStreamed(TXmlRewindableSink& ASink, const std::function<void()>& AContent) {
+  if (!FXMLDoc || FXMLDoc->document_element()) return saveDocumentTo(ASink, AContent);
+  try {
+    TXmlStreamWriter writer(ASink, FFormat, FIndent);
+    for (pugi::xml_node n = FXMLDoc->first_child(); n; n = n.next_sibling()) writer.WriteLeading(n);
+    FStreamWriter = &writer;
+    FStreamRoot = writer.Find(writer.Document(), FRootName.toUtf8().toStdString(), false);
+    BeforeSave();
+    AContent();
+    writer.Finish();
+  } catch (const TXmlSinkFailed&) {
+    FStreamWriter = nullptr;
+    return false;
+  } catch (const TXmlNotStreamable&) {
+    FStreamWriter = nullptr;
+    return ASink.Rewind() && saveDocumentTo(ASink, AContent);
+  } catch (...) {
+    FStreamWriter = nullptr;
+    throw;
+  }
+  FStreamWriter = nullptr;
+  return true;
+}
+
+bool TXMLStream::saveDocumentTo(TXmlRewindableSink& ASink, const std::function<void()>& AContent) {
+  GetRootNode();
+  AContent();
+  const std::string text = SaveToText();
+  return ASink.Write(text.data(), text.size());
+}
+
 void TXMLStream::XMLOut(TPersistentObject* AObject, const QString& ARootPath) {
-  Serializer().XMLOut(AObject, GetRootNode(), ARootPath);
+  if (FStreamWriter) Serializer().XMLOut(AObject, *FStreamWriter, FStreamRoot, ARootPath);
+  else Serializer().XMLOut(AObject, GetRootNode(), ARootPath);
+}
+
+TXmlDeviceSink::TXmlDeviceSink(QIODevice* ADevice) : FDevice(ADevice), FStart(ADevice ? ADevice->pos() : 0) {}
+
+bool TXmlDeviceSink::Write(const char* AData, std::size_t ASize) {
+  if (!FDevice) return false;
+  for (std::size_t done = 0; done < ASize;) {
+    const qint64 n = FDevice->write(AData + done, qint64(ASize - done));
+    if (n <= 0) return false;
+    done += std::size_t(n);
+  }
+  return true;
+}
+
+bool TXmlDeviceSink::Rewind() {
+  if (!FDevice || FDevice->isSequential() || !FDevice->seek(FStart)) return false;
+  if (auto* file = qobject_cast<QFileDevice*>(FDevice)) return file->resize(FStart);
+  if (auto* buffer = qobject_cast<QBuffer*>(FDevice)) buffer->buffer().truncate(FStart);
+  return true;
 }
 
 void TXMLStream::XMLIn(TPersistentObject* AObject, const QString& ARootPath) {
@@ -304,10 +357,10 @@ TXMLFileDocProp::TXMLFileDocProp() = default;
 void TXMLFileDocProp::AfterLoad() { XMLIn(&FDocProp, QString()); }
 
 void TXMLFileDocProp::BeforeSave() {
-  if (FDocProp.IsEmpty())
-    FindNodePath(GetRootNode(), std::string_view("DocumentProperties"), true);
-  else
-    XMLOut(&FDocProp, QString());
+  const std::string_view name("DocumentProperties");
+  if (!FDocProp.IsEmpty()) XMLOut(&FDocProp, QString());
+  else if (StreamWriter()) StreamWriter()->Find(StreamRoot(), name, false);
+  else FindNodePath(GetRootNode(), name, true);
 }
 
 bool TXMLFileDocProp::Check(const QString& ASetupTitle, std::uint16_t ASetupVersion, bool Silent) {

@@ -8,8 +8,11 @@
 #include <QIODevice>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <pugixml.hpp>
+
+class TXmlRewindableSink;
 
 // True when the XML engine can create documents; asked once per run.
 bool XMLEngineAvailable();
@@ -40,6 +43,14 @@ public:
   // The document's XML text, as SaveToStream writes it.
   std::string SaveToText();
 
+  // Writes the document to ASink while AContent maps objects into it (with
+  // XMLOut, as into a document), without building the document: the same
+  // text as SaveToText after AContent, in pieces. A layout the stream cannot
+  // follow (see TXmlNotStreamable) is built as a document after all, once
+  // ASink has dropped what it took (TXmlRewindableSink). False when ASink
+  // refused text or could not drop it. The document must hold no root yet.
+  bool SaveStreamed(TXmlRewindableSink& ASink, const std::function<void()>& AContent);
+
   void XMLOut(TPersistentObject* AObject, const QString& ARootPath);
   void XMLIn(TPersistentObject* AObject, const QString& ARootPath);
 
@@ -55,9 +66,13 @@ public:
 protected:
   virtual void AfterLoad() {}
   virtual void BeforeSave() {}
+  // While SaveStreamed runs: the stream and its root element (else nullptr).
+  TXmlStreamWriter* StreamWriter() const { return FStreamWriter; }
+  TXStreamNode StreamRoot() const { return FStreamRoot; }
 
 private:
   bool loadBuffer(void* ABuffer, std::size_t ASize);
+  bool saveDocumentTo(TXmlRewindableSink& ASink, const std::function<void()>& AContent);
 
   QString FRootName = QStringLiteral("Korvex_XML");
   std::unique_ptr<pugi::xml_document> FXMLDoc;
@@ -65,6 +80,27 @@ private:
   bool FFormat = true;
   std::string FIndent = "  ";
   QString FParseError;
+  TXmlStreamWriter* FStreamWriter = nullptr;
+  TXStreamNode FStreamRoot;
+};
+
+// A sink that can drop everything it took so far and start again.
+class TXmlRewindableSink : public TXmlTextSink {
+public:
+  virtual bool Rewind() = 0;
+};
+
+// Writes into a device from its position at construction (rewinding a
+// sequential device is not possible).
+class TXmlDeviceSink : public TXmlRewindableSink {
+public:
+  explicit TXmlDeviceSink(QIODevice* ADevice);
+  bool Write(const char* AData, std::size_t ASize) override;
+  bool Rewind() override;
+
+private:
+  QIODevice* FDevice;
+  qint64 FStart;
 };
 
 // Title and version of the program that saved a document.

@@ -21,33 +21,60 @@ QString reasonOf(const QFileDevice& AFile, const QString& AFallback) {
 }  // namespace
 
 TSaveResult SaveFileAtomically(const QString& AFileName, QByteArrayView ABytes, QString& AReason) {
-  QSaveFile file(AFileName);
+  TAtomicFile file(AFileName);
+  if (!file.Open(AReason)) return srNotCreated;
+  if (!file.Write(ABytes.data(), ABytes.size())) {
+    AReason = file.Reason();
+    return srNotWritten;  // the destructor removes the temporary file
+  }
+  return file.Commit(AReason);
+}
+
+bool TAtomicFile::Open(QString& AReason) {
   // Unbuffered: every byte reaches the temporary file inside write(), where a
   // failure shows. QSaveFile::commit() ignores a failed final flush of its
   // buffer and renames the cut-short copy over the file.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    AReason = reasonOf(file, QStringLiteral("the file cannot be created"));
-    return srNotCreated;
-  }
-  const QString shortWrite = QStringLiteral("not all data could be written");
-  for (qsizetype done = 0; done < ABytes.size();) {
-    const qint64 n = file.write(ABytes.data() + done, ABytes.size() - done);
+  if (FFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return true;
+  AReason = reasonOf(FFile, QStringLiteral("the file cannot be created"));
+  return false;
+}
+
+bool TAtomicFile::Write(const char* AData, qint64 ASize) {
+  for (qint64 done = 0; !FFailed && done < ASize;) {
+    const qint64 n = FFile.write(AData + done, ASize - done);
     if (n <= 0) {
-      AReason = reasonOf(file, shortWrite);
-      return srNotWritten;  // the destructor removes the temporary file
+      FReason = reasonOf(FFile, QStringLiteral("not all data could be written"));
+      FFailed = true;
     }
-    done += qsizetype(n);
+    done += n;
+  }
+  return !FFailed;
+}
+
+bool TAtomicFile::Rewind() {
+  if (FFailed) return false;
+  if (FFile.seek(0) && FFile.resize(0)) return true;
+  FReason = reasonOf(FFile, QStringLiteral("not all data could be written"));
+  FFailed = true;
+  return false;
+}
+
+TSaveResult TAtomicFile::Commit(QString& AReason) {
+  if (FFailed) {
+    AReason = FReason;
+    return srNotWritten;
   }
   // A full disk may show only when the data goes out (delayed allocation);
   // commit() syncs as well but ignores the result.
-  if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS) {
+  if (::fsync(FFile.handle()) != 0 && errno != EINVAL && errno != EROFS) {
     AReason = qt_error_string(errno);
     return srNotWritten;
   }
-  if (!file.commit()) {
+  if (!FFile.commit()) {
     // Qt gives no text of its own when the finished copy cannot be renamed over the file.
-    AReason = file.error() == QFileDevice::RenameError ? QStringLiteral("the new content could not replace the file")
-                                                       : reasonOf(file, shortWrite);
+    AReason = FFile.error() == QFileDevice::RenameError
+                  ? QStringLiteral("the new content could not replace the file")
+                  : reasonOf(FFile, QStringLiteral("not all data could be written"));
     return srNotWritten;
   }
   return srSaved;

@@ -4,6 +4,7 @@
 // save leaves the old file as it was and no temporary file behind.
 
 #include <QByteArrayView>
+#include <QSaveFile>
 #include <QString>
 #include <cstdint>
 
@@ -17,6 +18,29 @@ enum TSaveResult : std::uint8_t {
 // are checked (QSaveFile alone renames a copy whose last flush was cut short).
 // AReason receives the system's reason on failure (without the file name).
 TSaveResult SaveFileAtomically(const QString& AFileName, QByteArrayView ABytes, QString& AReason);
+
+// The same for content written in pieces: Open creates the temporary file
+// beside the target, Write adds to it, Commit flushes it to disk and renames
+// it over the target. Destroyed without a successful Commit, it removes the
+// temporary file and leaves the target as it was.
+class TAtomicFile {
+public:
+  explicit TAtomicFile(const QString& AFileName) : FFile(AFileName) {}
+  // False (srNotCreated) when the temporary file cannot be created.
+  bool Open(QString& AReason);
+  // False once a write failed; Reason() tells why. Later writes do nothing.
+  bool Write(const char* AData, qint64 ASize);
+  // Drops everything written so far.
+  bool Rewind();
+  // srSaved, or srNotWritten when a write, the flush or the rename failed.
+  TSaveResult Commit(QString& AReason);
+  const QString& Reason() const { return FReason; }
+
+private:
+  QSaveFile FFile;
+  QString FReason;
+  bool FFailed = false;
+};
 
 // For writers that open the file by name themselves (libxlsxwriter, libzip):
 // creates a new empty file beside ATarget under a name nobody else holds.

@@ -8,9 +8,13 @@
 #include "support/apppath.h"
 #include "support/exceptions.h"
 
+#include "persist/xmlstream.h"
+
 #include <QBuffer>
 #include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -221,11 +225,12 @@ TEST_F(FileFormatTest, HugeCaptionSurvivesARoundTrip) {
 }
 
 // A small file fits Qt's 16 KB write buffer, so only the final flush sees the
-// limit; a large one fails in the middle of writing.
+// limit; a large one fails in the middle of writing; one of several 64 KiB
+// pieces stops the save at its first piece.
 TEST_F(FileFormatTest, FailedWriteKeepsTheOldFile) {
   const QString file = path(QStringLiteral("keep.lng"));
   const QByteArray old("old content that must survive\r\n");
-  for (const int size : {7000, 20000}) {
+  for (const int size : {7000, 20000, 200000}) {
     SCOPED_TRACE(size);
     writeFile(QStringLiteral("keep.lng"), old);
     TLanguage l;
@@ -239,6 +244,75 @@ TEST_F(FileFormatTest, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(l.SaveError(), QStringLiteral("File too large"));
     EXPECT_EQ(readFile(file), old);
     EXPECT_EQ(FolderFiles(Dir.path()), QStringList{QStringLiteral("keep.lng")}) << "no temporary left";
+  }
+}
+
+// Takes the streamed text and counts its pieces and rewinds.
+struct TRecordingSink : TXmlRewindableSink {
+  std::string Text;
+  int Pieces = 0;
+  int Rewinds = 0;
+  bool Write(const char* AData, std::size_t ASize) override {
+    Text.append(AData, ASize);
+    ++Pieces;
+    return true;
+  }
+  bool Rewind() override {
+    Text.clear();
+    ++Rewinds;
+    return true;
+  }
+};
+
+// Offset of the first difference, or -1.
+qsizetype firstDifference(const std::string& a, const std::string& b) {
+  const auto [pa, pb] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  return pa == a.end() && pb == b.end() ? -1 : qsizetype(pa - a.begin());
+}
+
+// The streamed save writes, byte for byte, the text of the whole document the
+// XML library builds: for the demo project's files, the files the fuzzers
+// keep, the sample of every kind of content, and a generated corpus (S).
+TEST_F(FileFormatTest, StreamedSaveWritesTheTextOfTheWholeDocument) {
+  QStringList files;
+  for (const char* folder : {"examples/demo", "tests/fuzz/seeds/fuzz_langfile", "tests/fuzz/regressions/fuzz_langfile"}) {
+    const QDir dir(QStringLiteral(KORVEX_SOURCE_DIR "/") + QLatin1String(folder));
+    for (const QString& name : dir.entryList({QStringLiteral("*.lng")}, QDir::Files)) files << dir.filePath(name);
+  }
+  ASSERT_GE(files.size(), 5);
+  TLanguage sample;
+  fill(sample);
+  files << path(QStringLiteral("sample.lng"));
+  ASSERT_TRUE(sample.SaveToFile(files.last()));
+  QProcess corpus;
+  corpus.start(QStringLiteral("python3"),
+               {QStringLiteral(KORVEX_SOURCE_DIR "/bench/gen_corpus.py"), QStringLiteral("--items"),
+                QStringLiteral("2000"), QStringLiteral("--languages"), QStringLiteral("10"), QStringLiteral("--out"),
+                path(QStringLiteral("s"))});
+  ASSERT_TRUE(corpus.waitForFinished(120000) && corpus.exitCode() == 0) << corpus.readAllStandardError().constData();
+  files << path(QStringLiteral("s/corpus01.lng"));
+
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    TLanguage l;
+    if (!l.LoadFromFile(file)) continue;  // a fuzzer's file that is refused
+    TXMLFileDocProp doc;
+    TLanguage::PrepareDocument(doc);
+    TRecordingSink sink;
+    ASSERT_TRUE(l.SaveTo(doc, sink));
+    EXPECT_EQ(sink.Rewinds, 0) << "streamed to the end";
+    const std::string built = l.DocumentText(doc);
+    EXPECT_EQ(firstDifference(sink.Text, built), -1);
+    EXPECT_EQ(sink.Text.size(), built.size());
+    if (file.endsWith(QLatin1String("corpus01.lng"))) {
+      EXPECT_GT(sink.Pieces, 20) << "in pieces";
+      // The text of a file resaved unchanged is the file but for its header.
+      const QByteArray original = readFile(file);
+      const qsizetype content = original.indexOf("<Content>");
+      ASSERT_GT(content, 0);
+      EXPECT_EQ(QByteArray::fromStdString(built).mid(QByteArray::fromStdString(built).indexOf("<Content>")),
+                original.mid(content));
+    }
   }
 }
 

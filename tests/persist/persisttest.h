@@ -6,6 +6,7 @@
 #include "persist/typeinfo.h"
 #include "persist/xmlnode.h"
 #include "persist/xmlserializer.h"
+#include "persist/xmlwriter.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -23,16 +24,47 @@ inline std::string markup(pugi::xml_node ANode) { return NodeMarkup(ANode).toStd
 
 inline std::string str(const QString& s) { return s.toStdString(); }
 
+// Collects streamed text.
+struct TStringSink : TXmlTextSink {
+  std::string Text;
+  bool Write(const char* AData, std::size_t ASize) override {
+    Text.append(AData, ASize);
+    return true;
+  }
+};
+
+// Writes AValue straight to a stream below a root element "R", as the
+// serializer writes it into a document, and checks that the stream has the
+// document's markup AMarkup and error AError. Layouts the stream cannot
+// follow are left to the document.
+inline void expectStreamedAlike(void* AValue, const TTypeInfo* AType, const QString& APath,
+                                const std::string& AMarkup, const QString& AError) {
+  TStringSink sink;
+  TXMLSerializer serializer;
+  try {
+    TXmlStreamWriter writer(sink, false, std::string());
+    serializer.XMLOutValue(AValue, AType, writer, writer.Find(writer.Document(), "R", false), APath);
+    writer.Finish();
+  } catch (const TXmlNotStreamable&) {
+    return;
+  }
+  EXPECT_EQ(sink.Text, AMarkup) << "streamed";
+  EXPECT_EQ(str(serializer.Error()), str(AError)) << "streamed";
+}
+
 // Writes AObject below a root element "R" and returns the markup; a
-// serializer error fails the test unless AError takes it.
+// serializer error fails the test unless AError takes it. Written to a
+// stream too (unless AOnce: objects that count their writes), the object
+// gives the same markup.
 inline std::string writeObject(TPersistentObject& AObject, const QString& APath = QString(),
-                               QString* AError = nullptr) {
+                               QString* AError = nullptr, bool AOnce = false) {
   pugi::xml_document doc;
   pugi::xml_node root = doc.append_child("R");
   TXMLSerializer serializer;
   serializer.XMLOut(&AObject, root, APath);
   if (AError) *AError = serializer.Error();
   else EXPECT_EQ(str(serializer.Error()), "");
+  if (!AOnce) expectStreamedAlike(&AObject, AObject.ClassType(), APath, markup(root), serializer.Error());
   return markup(root);
 }
 
@@ -72,6 +104,8 @@ std::string writeBox(const T& AValue, const TXMLPersistAttribute& ADesc) {
   TXMLSerializer serializer;
   serializer.XMLOutValue(&box, &type, root, QStringLiteral("B"));
   EXPECT_EQ(str(serializer.Error()), "");
+  TValueBox<T> again{AValue};
+  expectStreamedAlike(&again, &type, QStringLiteral("B"), markup(root), serializer.Error());
   return markup(root);
 }
 

@@ -5,6 +5,7 @@
 
 #include "persist/xmlstream.h"
 #include "persist/xmlvalue.h"
+#include "persist/xmlwriter.h"
 #include "support/exceptions.h"
 #include "support/userprompt.h"
 #include "support/version.h"
@@ -32,6 +33,24 @@ const TTypeInfo* TUnit::staticType() {
                                     .describe(TXMLPersistAttribute("LanguageUnit"))
                                     .field<&TUnit::UnitID>("UnitID", TXMLPersistAttribute("UnitID"))
                                     .field<&TUnit::Header>("Header", TXMLPersistAttribute("Header", xfStrings))
+                                    .build();
+  return &info;
+}
+
+// A unit whose attribute comes after an element: its start tag has gone out
+// by then, so a stream cannot write it.
+class TLateUnit : public TPersistentObject {
+  KX_OBJECT(TLateUnit)
+public:
+  QString UnitID;
+  QString Late;
+};
+
+const TTypeInfo* TLateUnit::staticType() {
+  static const TTypeInfo info = TTypeBuilder<TLateUnit, TPersistentObject>("TLateUnit")
+                                    .describe(TXMLPersistAttribute("LanguageUnit"))
+                                    .field<&TLateUnit::UnitID>("UnitID", TXMLPersistAttribute("UnitID"))
+                                    .field<&TLateUnit::Late>("Late", TXMLPersistAttribute("@late"))
                                     .build();
   return &info;
 }
@@ -314,6 +333,62 @@ TEST(ContainerSaveTest, HeaderIsTheFirstElementWhateverTheOrderOfCalls) {
   EXPECT_NE(text.find("</DocumentProperties><Content><LanguageUnits>"), std::string::npos) << text;
   // Saving again writes the same header in place.
   EXPECT_EQ(saveText(doc), text);
+}
+
+// Counts the rewinds of a device sink.
+struct TCountingSink : TXmlDeviceSink {
+  using TXmlDeviceSink::TXmlDeviceSink;
+  int Rewinds = 0;
+  bool Rewind() override {
+    ++Rewinds;
+    return TXmlDeviceSink::Rewind();
+  }
+};
+
+// The streamed save gives the text of the document at the device's position;
+// a layout the stream cannot follow is written from the document after the
+// device dropped what the stream had written.
+TEST(ContainerSaveTest, StreamedSaveWritesTheDocumentText) {
+  TUnit unit;
+  unit.UnitID = QStringLiteral("u <&> \"1\"");
+  unit.Header.Lines = QStringList{QStringLiteral("h1"), QStringLiteral("line\r\nbreak")};
+  TLateUnit late;
+  late.UnitID = QStringLiteral("u");
+  late.Late = QStringLiteral("written after UnitID");
+  const struct {
+    const char* Name;
+    TPersistentObject* Object;
+    bool Header;
+    bool Format;
+    int Rewinds;
+  } cases[] = {
+      {"unit", &unit, true, true, 0},
+      {"no header, not formatted", &unit, false, false, 0},
+      {"attribute after an element", &late, true, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto prepare = [&](TXMLFileDocProp& ADoc) {
+      ADoc.SetFormatOptions(c.Format, QStringLiteral("\t"));
+      if (!c.Header) return;
+      ADoc.DocumentProperties().Setup(kTitle, 512);
+      ADoc.DocumentProperties().SaveInfo.SaveDate.Value = stamp();
+    };
+    TXMLFileDocProp built;
+    prepare(built);
+    built.XMLOut(c.Object, kContent);
+    const std::string expected = saveText(built);
+
+    TXMLFileDocProp streamed;
+    prepare(streamed);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    buffer.write("head:");
+    TCountingSink sink(&buffer);
+    EXPECT_TRUE(streamed.SaveStreamed(sink, [&] { streamed.XMLOut(c.Object, kContent); }));
+    EXPECT_EQ(buffer.data().toStdString(), "head:" + expected);
+    EXPECT_EQ(sink.Rewinds, c.Rewinds);
+  }
 }
 
 TEST(ContainerSaveTest, SaveWritesAtTheStreamPosition) {

@@ -362,7 +362,7 @@ TEST(NotifyTest, StepsAroundWritingAndReadingAndContinue) {
     w.FText = QStringLiteral("t");
     w.Stop = c.Stop;
     if (c.Writing) {
-      EXPECT_EQ(writeObject(w), c.Xml);
+      EXPECT_EQ(writeObject(w, QString(), nullptr, true), c.Xml);
     } else {
       EXPECT_EQ(str(readObject(w, c.Xml)), "");
       EXPECT_EQ(w.NodeName, std::string(c.Xml) == "<R/>" ? "(none)" : "Watched");

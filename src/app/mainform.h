@@ -28,6 +28,7 @@ class TGrdLngSelection;
 class TLanguage;
 class TLngGridView;
 struct TMsgInfo;
+class TFileWatch;
 class TPnMessages;
 class TStringGridLng;
 class TTabLanguage;
@@ -184,6 +185,8 @@ public:
   QListWidget* LVFiles() const { return FLVFiles; }
   QTreeWidget* LVHistory() const { return FLVHistory; }
   QLabel* StatusPanel(int AIndex) const { return FStatus[AIndex]; }
+  // The watch over the files of the open tabs (app/filewatch.cpp).
+  TFileWatch* FileWatch() const { return FFileWatch; }
   // The caption without the opened projects: product name, " R", release.
   QString BaseCaption() const;
 
@@ -219,6 +222,7 @@ private:
   void connectZipCommands();
   void connectInfoCommands();
   void connectToolCommands();
+  void connectFileWatch();
   bool loadOneProjectFile(const QString& APath);
   void restoreShownLanguages(TLngGridView* AGrid, const QString& AList);
   void connectActions();
@@ -273,4 +277,5 @@ private:
   std::unique_ptr<TGrdLngSelection> FLngClipbrd;
   QTimer* FTmrActions = nullptr;
   TSearchSet FSearch;
+  TFileWatch* FFileWatch = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/mainform.h"
+#include "app/filewatch.h"
 #include "app/tablanguage.h"
 #include "dialogs/waitdialog.h"
 #include "grid/view/lnggridview.h"
@@ -130,6 +131,7 @@ TTabLanguage* TMainForm::OpenLanguageTab(const QString& AFileName) {
   FPageControl->addTab(tab, tab->FileShort());
   tab->UpdateState();
   --FUpdateCnt;
+  FFileWatch->AddTab(tab);
   SyncFileSelection();
   return tab;
 }

@@ -14,7 +14,8 @@ class QTimer;
 class TMainForm;
 class TTabLanguage;
 
-// A file as the editor last knew it: its size, times and a hash of its bytes.
+// A file as the editor last knew it: its size, times and a hash of its bytes
+// (comparable within one run of the program).
 struct TDiskState {
   bool Exists = false;
   qint64 Size = -1;

@@ -285,4 +285,22 @@ TEST_F(FileWatchTest, QuestionWaitsWhileAnotherQuestionIsOpen) {
   EXPECT_TRUE(Tab->Modified());
 }
 
+TEST_F(FileWatchTest, QuestionWaitsUntilTheWindowIsActiveAgain) {
+  edit(kOther, QStringLiteral("Meine Datei"));
+  QWidget other;
+  other.resize(200, 100);
+  other.show();
+  QApplication::setActiveWindow(&other);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  ASSERT_FALSE(Form->isActiveWindow());
+  Demo.Prompt.Answers = {mrNo};
+  changeOnDisk(kItem, QStringLiteral("Ihre"), true);
+  ASSERT_TRUE(waitFor(woDeferred));
+  EXPECT_TRUE(Demo.Prompt.Messages.isEmpty()) << "not asked while the translator works elsewhere";
+  QApplication::setActiveWindow(Form);
+  ASSERT_TRUE(waitFor(woKept));
+  ASSERT_EQ(Demo.Prompt.Messages.size(), 1);
+  EXPECT_TRUE(Demo.Prompt.Messages.first().contains(File));
+}
+
 }  // namespace

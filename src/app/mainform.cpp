@@ -153,6 +153,7 @@ void TMainForm::connectActions() {
   connectInfoCommands();
   connectToolCommands();
   connectRecovery();
+  connectFileWatch();
   // The enabling rules depend on focus and selection: re-run them whenever the
   // application is idle after such a change, as an action list's update does.
   connect(qApp, &QApplication::focusChanged, this, [this]() { UpdateActionStates(); });

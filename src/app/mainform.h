@@ -28,6 +28,7 @@ class TGrdLngSelection;
 class TLanguage;
 class TLngGridView;
 struct TMsgInfo;
+class TFileWatch;
 class TPnMessages;
 class TRecoveryKeeper;
 class TStringGridLng;
@@ -185,6 +186,8 @@ public:
   QListWidget* LVFiles() const { return FLVFiles; }
   QTreeWidget* LVHistory() const { return FLVHistory; }
   QLabel* StatusPanel(int AIndex) const { return FStatus[AIndex]; }
+  // The watch over the files of the open tabs (app/filewatch.cpp).
+  TFileWatch* FileWatch() const { return FFileWatch; }
   // The caption without the opened projects: product name, " R", release.
   QString BaseCaption() const;
   // The keeper of the recovery files of unsaved work (app/recovery.cpp).
@@ -223,6 +226,7 @@ private:
   void connectInfoCommands();
   void connectToolCommands();
   void connectRecovery();
+  void connectFileWatch();
   bool loadOneProjectFile(const QString& APath);
   void restoreShownLanguages(TLngGridView* AGrid, const QString& AList);
   void connectActions();
@@ -278,4 +282,5 @@ private:
   QTimer* FTmrActions = nullptr;
   TSearchSet FSearch;
   TRecoveryKeeper* FRecovery = nullptr;
+  TFileWatch* FFileWatch = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/mainform.h"
+#include "app/filewatch.h"
 #include "app/recovery.h"
 #include "app/tablanguage.h"
 #include "dialogs/waitdialog.h"
@@ -131,6 +132,7 @@ TTabLanguage* TMainForm::OpenLanguageTab(const QString& AFileName) {
   FPageControl->addTab(tab, tab->FileShort());
   tab->UpdateState();
   --FUpdateCnt;
+  FFileWatch->AddTab(tab);
   SyncFileSelection();
   FRecovery->Watch(tab);
   FRecovery->OfferRestore(tab);

@@ -149,9 +149,11 @@ void TTabLanguage::changeEvent(QEvent* AEvent) {
 
 TStringGridLng& TTabLanguage::Grid() const { return FLngGrid->Grid(); }
 QString TTabLanguage::FileName() const { return Grid().FileName(); }
-bool TTabLanguage::Modified() const { return Grid().Modified() || FHeaderModified; }
+bool TTabLanguage::Modified() const { return Grid().Modified() || FHeaderModified || FDeletedOnDisk; }
 
 bool TTabLanguage::LoadFromFile(const QString& AFileName) {
+  // Taken before reading: a change while loading shows as a change later.
+  const TDiskState disk = TDiskState::Read(AFileName.isEmpty() ? FileName() : AFileName);
   bool ok = false;
   try {
     ok = FLngGrid->LoadFromFile(AFileName);
@@ -160,13 +162,19 @@ bool TTabLanguage::LoadFromFile(const QString& AFileName) {
   }
   FFileShort = FileShortName(AFileName.isEmpty() ? Grid().FileName() : AFileName);
   if (!ok) return false;
+  FDisk = disk;
+  FDeletedOnDisk = false;
+  afterLoad();
+  return true;
+}
+
+void TTabLanguage::afterLoad() {
   FLoading = true;  // the memo's change event must not mark the header modified
   HeaderToControls();
   FLoading = false;
   fillLocator();
   setReadOnly(Grid().Language() ? Grid().Language()->LoadError() : QString());
   UpdateState();
-  return true;
 }
 
 void TTabLanguage::setReadOnly(const QString& AReason) {
@@ -188,6 +196,7 @@ bool TTabLanguage::SaveToFile(const QString& AFileName) {
                   mtError, btn(mbOK));
     return false;
   }
+  if (!confirmSaveOverDisk(target)) return false;
   ControlsToHeader();
   QString reason;
   bool ok = false;
@@ -203,7 +212,10 @@ bool TTabLanguage::SaveToFile(const QString& AFileName) {
     return false;
   }
   FHeaderModified = false;
+  FDeletedOnDisk = false;
+  FDisk = TDiskState::Read(FileName());
   UpdateState();
+  emit fileWritten();
   return true;
 }
 

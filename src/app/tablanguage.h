@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "app/filewatch.h"
 #include "grid/view/rowfilter.h"
 
 class QComboBox;
@@ -32,9 +33,20 @@ public:
   // the file and the reason, the tab stays modified and the old file is intact.
   // A read-only tab is never saved: that would drop the items not read.
   bool SaveToFile(const QString& AFileName = QString());
+  // ---- the file on disk (app/filewatch.cpp)
+  // What was last loaded from or saved to the file.
+  const TDiskState& DiskState() const { return FDisk; }
+  void SetDiskState(const TDiskState& AState) { FDisk = AState; }
+  // Loads the file again after someone else changed it. The tab stays as it
+  // is when the new file cannot be read (AError says why); the undo steps go.
+  bool ReloadFromDisk(QString& AError);
+  // The file is gone from the disk (or back with the bytes of the tab).
+  void SetDeletedOnDisk(bool AValue);
+
   // The file was read only in part: nothing in the tab can be changed or saved.
   bool ReadOnly() const { return FReadOnly; }
-  // The grid's modified flag or a changed title or contents text.
+  // The grid's modified flag or a changed title or contents text, or the
+  // file was deleted on disk (the tab holds what is no longer saved anywhere).
   bool Modified() const;
   bool HeaderModified() const { return FHeaderModified; }
   QString FileName() const;
@@ -75,12 +87,21 @@ signals:
   // The title or the contents text was changed by the translator.
   void headerEdited();
 
+signals:
+  // The tab's file was written by a save (under its name, or a new one).
+  void fileWritten();
+
 protected:
   void changeEvent(QEvent* AEvent) override;
   // The item locator's list is brought up to date when it is next used.
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
+  // The controls follow a newly loaded file.
+  void afterLoad();
+  // Before saving over ATarget: when it is the tab's file and changed on disk
+  // since it was loaded or saved, asks whether to save over it.
+  bool confirmSaveOverDisk(const QString& ATarget);
   void updateTitleColor();
   void fillLocator();
   void setReadOnly(const QString& AReason);
@@ -103,4 +124,6 @@ private:
   QComboBox* FCobShow = nullptr;
   TRowFilterKind FRowFilter = rfAll;
   QPlainTextEdit* FMoContents = nullptr;
+  TDiskState FDisk;
+  bool FDeletedOnDisk = false;
 };

@@ -55,10 +55,21 @@ public:
 
 TStderrPrompt gStderrPrompt;
 IUserPrompt* gPrompt = &gStderrPrompt;
+int gOpenQuestions = 0;
+
+// Counts a question from its start to its answer.
+struct TQuestionOpen {
+  TQuestionOpen() { ++gOpenQuestions; }
+  ~TQuestionOpen() { --gOpenQuestions; }
+  TQuestionOpen(const TQuestionOpen&) = delete;
+  TQuestionOpen& operator=(const TQuestionOpen&) = delete;
+};
 
 }  // namespace
 
 IUserPrompt& UserPrompt() { return *gPrompt; }
+
+bool PromptOpen() { return gOpenQuestions > 0; }
 
 IUserPrompt* SetUserPrompt(IUserPrompt* APrompt) {
   IUserPrompt* old = gPrompt;
@@ -68,15 +79,20 @@ IUserPrompt* SetUserPrompt(IUserPrompt* APrompt) {
 
 TModalResult MessageDialog(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                            TMsgDlgBtn DefaultButton) {
+  const TQuestionOpen open;
   return gPrompt->MessageDialog(Msg, DlgType, Buttons, DefaultButton);
 }
 
-void ShowMessage(const QString& Msg) { gPrompt->MessageDialog(Msg, mtCustom, btn(mbOK), mbOK); }
+void ShowMessage(const QString& Msg) {
+  const TQuestionOpen open;
+  gPrompt->MessageDialog(Msg, mtCustom, btn(mbOK), mbOK);
+}
 
 bool SelectRadioDialog(const QString& Caption, const QString& Prompt, const QStringList& Items, int& Index,
                        const QString& HelpTopic) {
   if (Items.isEmpty()) return false;
   int index = Index >= 0 && Index < Items.size() ? Index : 0;
+  const TQuestionOpen open;
   if (!gPrompt->SelectRadio(Caption, Prompt, Items, index, HelpTopic)) return false;
   // A prompt that answers outside the items gives the first, as an unchecked group does.
   Index = index >= 0 && index < Items.size() ? index : 0;
@@ -87,6 +103,7 @@ bool SelectCheckDialog(const QString& Caption, const QString& Prompt, const QStr
                        const QString& AllCaption, QList<bool>& Checked, const QString& HelpTopic) {
   QList<bool> checked = Checked;
   checked.resize(Items.size(), false);
+  const TQuestionOpen open;
   if (!gPrompt->SelectCheck(Caption, Prompt, Items, AllCaption, checked, HelpTopic)) return false;
   checked.resize(Items.size(), false);
   Checked = checked;
@@ -96,6 +113,7 @@ bool SelectCheckDialog(const QString& Caption, const QString& Prompt, const QStr
 bool InputTextDialog(const QString& Caption, const QString& Prompt, QString& Value, int MaxLength) {
   QString value = Value;
   if (MaxLength > 0) value.truncate(MaxLength);
+  const TQuestionOpen open;
   if (!gPrompt->InputText(Caption, Prompt, value, MaxLength)) return false;
   if (MaxLength > 0) value.truncate(MaxLength);
   Value = value;
@@ -122,19 +140,23 @@ QString QtFileFilter(const QString& AFilter) {
 }
 
 QString OpenFileDialog(const QString& Title, const QString& Folder, const QString& Filter) {
+  const TQuestionOpen open;
   const QStringList files = gPrompt->OpenFiles(Title, Folder, QtFileFilter(Filter), false);
   return files.isEmpty() ? QString() : files.first();
 }
 
 QStringList OpenFilesDialog(const QString& Title, const QString& Folder, const QString& Filter) {
+  const TQuestionOpen open;
   return gPrompt->OpenFiles(Title, Folder, QtFileFilter(Filter), true);
 }
 
 QString SaveFileDialog(const QString& Title, const QString& InitialPath, const QString& Filter,
                        const QString& DefaultSuffix) {
+  const TQuestionOpen open;
   return gPrompt->SaveFile(Title, InitialPath, QtFileFilter(Filter), DefaultSuffix);
 }
 
 QString SelectFolderDialog(const QString& Title, const QString& Folder) {
+  const TQuestionOpen open;
   return gPrompt->SelectFolder(Title, Folder);
 }

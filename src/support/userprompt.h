@@ -63,6 +63,11 @@ IUserPrompt& UserPrompt();
 // Installs APrompt (not owned); nullptr restores the default. Returns the previous one.
 IUserPrompt* SetUserPrompt(IUserPrompt* APrompt);
 
+// True while a question asked through the shortcuts below is open (a modal
+// dialog, or a test's prompt answering): whoever wants to ask on its own
+// accord, e.g. about a file changed on disk, waits until it is answered.
+bool PromptOpen();
+
 // Shortcuts through the installed prompt.
 TModalResult MessageDialog(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                            TMsgDlgBtn DefaultButton = mbOK);

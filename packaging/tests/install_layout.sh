@@ -49,7 +49,11 @@ trap 'kill "$editor" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 cp -r "$prefix/share/korvex-editor/demo" "$scratch/demo"
 cmp -s "$demo/demo.tradux" "$scratch/demo/demo.tradux" || fail "the installed demo project differs from $demo"
 mkdir "$scratch/elsewhere" && cd "$scratch/elsewhere"
-QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$scratch/config" KORVEX_READY_FILE="$scratch/ready" \
+# Its own runtime folder: another editor running at the same time must not
+# take its single-instance lock. Its own data folder: no recovery files of others.
+mkdir -m 700 "$scratch/runtime"
+QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime" \
+  XDG_DATA_HOME="$scratch/data" KORVEX_READY_FILE="$scratch/ready" \
   "$prefix/bin/korvex-editor" "$scratch/demo/demo.tradux" >"$scratch/editor.log" 2>&1 &
 editor=$!
 for _ in $(seq 1 300); do

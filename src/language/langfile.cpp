@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <exception>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <string>
 
 namespace {
@@ -82,6 +85,16 @@ bool TLanguage::SaveToFile(const QString& AFileName) {
 }
 
 bool TLanguage::LoadFromStream(QIODevice* AStream) {
+  const bool ok = readFrom(AStream);
+#ifdef __GLIBC__
+  // The document was freed in pieces between the model's blocks: give the
+  // free pages among them back, so that the file costs what its model holds.
+  malloc_trim(0);
+#endif
+  return ok;
+}
+
+bool TLanguage::readFrom(QIODevice* AStream) {
   FLoadError.clear();
   TXMLFileDocProp doc;
   if (!doc.QuickLoadAndCheck(AStream, LanguageFileTitle(), LanguageFileVersion)) {

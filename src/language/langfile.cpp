@@ -85,11 +85,17 @@ bool TLanguage::SaveToFile(const QString& AFileName) {
 }
 
 bool TLanguage::LoadFromStream(QIODevice* AStream) {
+  const qint64 size = AStream && !AStream->isSequential() ? AStream->size() : 0;
   const bool ok = readFrom(AStream);
 #ifdef __GLIBC__
-  // The document was freed in pieces between the model's blocks: give the
-  // free pages among them back, so that the file costs what its model holds.
-  malloc_trim(0);
+  // The document of a large file was freed in pieces between the model's
+  // blocks: give the free pages among them back, so that the file costs what
+  // its model holds. For a small file that would cost more time than it
+  // returns memory.
+  constexpr qint64 kTrimFrom = qint64(16) << 20;
+  if (size >= kTrimFrom) malloc_trim(0);
+#else
+  Q_UNUSED(size);
 #endif
   return ok;
 }

@@ -388,15 +388,19 @@ void TLangItem::XMLLoadNotify(TXMLSerializer&, TNodeFunction&, bool&, int Step) 
 // A caption equal to one the item already holds (a translation still a copy
 // of its source, say) shares that text instead of keeping its own copy.
 void TLangItem::shareEqualCaption(TCaptionRecord& ARecord) const {
-  // Bounded, so that an item of very many codes still reads in linear time.
-  constexpr int kCompared = 32;
+  // Bounded, so that an item of very many codes (of captions of one length,
+  // say) still reads in linear time: a copy usually has its source among the
+  // first captions of the item, and few others of the same length.
+  constexpr int kLooked = 32;
+  constexpr int kCompared = 4;
   const qsizetype n = ARecord.Caption.size();
   if (n == 0) return;
-  const int count = std::min(FCapList.Count(), kCompared);
-  for (int i = 0; i < count; ++i) {
+  const int count = std::min(FCapList.Count(), kLooked);
+  for (int i = 0, compared = 0; i < count && compared < kCompared; ++i) {
     const QString& other = FCapList.At(i)->Caption;
     if (other.size() != n) continue;
     if (other.constData() == ARecord.Caption.constData()) return;
+    ++compared;
     if (std::memcmp(other.constData(), ARecord.Caption.constData(), std::size_t(n) * sizeof(QChar)) == 0) {
       ARecord.Caption = other;
       return;

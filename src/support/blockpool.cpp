@@ -6,10 +6,10 @@
 struct TBlockPool::TSlab {
   TSlab* Prev = nullptr;
   TSlab* Next = nullptr;
-  void* Free = nullptr;       // blocks given back, linked through their first word
-  std::uint32_t Live = 0;     // blocks in use
-  std::uint32_t Carved = 0;   // blocks handed out at least once (the rest were never touched)
-  bool Listed = false;        // in FAvailable
+  void* Free = nullptr;      // blocks given back, linked through their first word
+  std::uint32_t Live = 0;    // blocks in use
+  std::uint32_t Carved = 0;  // blocks handed out at least once (the rest were never touched)
+  bool Listed = false;       // in FAvailable
 };
 
 namespace {
@@ -29,8 +29,10 @@ TBlockPool::TBlockPool(std::size_t ABlockSize)
 }
 
 void TBlockPool::unlink(TSlab* ASlab) noexcept {
-  if (ASlab->Prev) ASlab->Prev->Next = ASlab->Next;
-  else FAvailable = ASlab->Next;
+  if (ASlab->Prev)
+    ASlab->Prev->Next = ASlab->Next;
+  else
+    FAvailable = ASlab->Next;
   if (ASlab->Next) ASlab->Next->Prev = ASlab->Prev;
   ASlab->Prev = ASlab->Next = nullptr;
   ASlab->Listed = false;

@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <exception>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <string>
 
 namespace {
@@ -108,6 +111,22 @@ bool TLanguage::SaveToFile(const QString& AFileName) {
 }
 
 bool TLanguage::LoadFromStream(QIODevice* AStream) {
+  const qint64 size = AStream && !AStream->isSequential() ? AStream->size() : 0;
+  const bool ok = readFrom(AStream);
+#ifdef __GLIBC__
+  // The document of a large file was freed in pieces between the model's
+  // blocks: give the free pages among them back, so that the file costs what
+  // its model holds. For a small file that would cost more time than it
+  // returns memory.
+  constexpr qint64 kTrimFrom = qint64(16) << 20;
+  if (size >= kTrimFrom) malloc_trim(0);
+#else
+  Q_UNUSED(size);
+#endif
+  return ok;
+}
+
+bool TLanguage::readFrom(QIODevice* AStream) {
   FLoadError.clear();
   TXMLFileDocProp doc;
   if (!doc.QuickLoadAndCheck(AStream, LanguageFileTitle(), LanguageFileVersion)) {

@@ -2,6 +2,7 @@
 
 #include "language/languagesmanager.h"
 #include "language/refchains.h"
+#include "support/blockpool.h"
 #include "support/delimitedtext.h"
 #include "support/exceptions.h"
 
@@ -27,8 +28,25 @@ void TCaptionRecord::Assign(const TCaptionRecord& ASource) {
   State = ASource.State;
 }
 
-void TCaptionRecord::XMLLoadNotify(TXMLSerializer&, TNodeFunction&, bool&, int Step) {
-  if (Step != stAfterRead) return;
+namespace {
+TBlockPool& recordPool() {
+  // Never destroyed: records of models that live until exit are freed after
+  // every static object is gone.
+  static TBlockPool* pool = new TBlockPool(sizeof(TCaptionRecord));
+  return *pool;
+}
+}  // namespace
+
+void* TCaptionRecord::operator new(std::size_t ASize) {
+  return ASize == sizeof(TCaptionRecord) ? recordPool().Allocate() : ::operator new(ASize);
+}
+
+void TCaptionRecord::operator delete(void* ABlock, std::size_t ASize) noexcept {
+  if (ASize == sizeof(TCaptionRecord)) recordPool().Release(ABlock);
+  else ::operator delete(ABlock);
+}
+
+void TCaptionRecord::FinishRead() {
   // Every line break of a caption is CR LF in the model, whatever the file held.
   if (Caption.contains(QLatin1Char('\n')) || Caption.contains(QLatin1Char('\r'))) {
     Caption.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -367,6 +385,29 @@ void TLangItem::XMLLoadNotify(TXMLSerializer&, TNodeFunction&, bool&, int Step) 
   }
 }
 
+// A caption equal to one the item already holds (a translation still a copy
+// of its source, say) shares that text instead of keeping its own copy.
+void TLangItem::shareEqualCaption(TCaptionRecord& ARecord) const {
+  // Bounded, so that an item of very many codes (of captions of one length,
+  // say) still reads in linear time: a copy usually has its source among the
+  // first captions of the item, and few others of the same length.
+  constexpr int kLooked = 32;
+  constexpr int kCompared = 4;
+  const qsizetype n = ARecord.Caption.size();
+  if (n == 0) return;
+  const int count = std::min(FCapList.Count(), kLooked);
+  for (int i = 0, compared = 0; i < count && compared < kCompared; ++i) {
+    const QString& other = FCapList.At(i)->Caption;
+    if (other.size() != n) continue;
+    if (other.constData() == ARecord.Caption.constData()) return;
+    ++compared;
+    if (std::memcmp(other.constData(), ARecord.Caption.constData(), std::size_t(n) * sizeof(QChar)) == 0) {
+      ARecord.Caption = other;
+      return;
+    }
+  }
+}
+
 // Moves the records read into the caption list. A second record of one code
 // stops the reading of the file ("Duplicates not allowed"); the records
 // stored before it stay.
@@ -379,6 +420,7 @@ void TLangItem::storeReadRecords() {
   for (std::size_t i = 0; i < records.size(); ++i) {
     std::unique_ptr<TCaptionRecord> r(records[i]);
     records[i] = nullptr;
+    r->FinishRead();
     // The code shares its text with the file's language list.
     if (FLanguage) r->FID = FLanguage->addLoadedLanguage(r->FID);
     FMaxTranslatedCounter = std::max(FMaxTranslatedCounter, r->Counter);
@@ -387,6 +429,7 @@ void TLangItem::storeReadRecords() {
       UpdateOptions();
       throw EListError(QStringLiteral("Duplicates not allowed"));
     }
+    shareEqualCaption(*r);
     FCapList.append(std::move(r));
   }
   FIsComment = FCapList.Count() == 0;

@@ -36,11 +36,15 @@ inline const QString& ReferenceLanguage() {
   return enu;
 }
 
-// One caption of one item in one language.
-class TCaptionRecord : public TPersistentObject, public IXMLPersistNotify {
+// One caption of one item in one language. A file holds hundreds of
+// thousands of them: they come from a pool of blocks of their exact size, and
+// their item finishes them after reading (see TLangItem::storeReadRecords).
+class TCaptionRecord : public TPersistentObject {
   KX_OBJECT(TCaptionRecord)
 public:
   TCaptionRecord() = default;
+  static void* operator new(std::size_t ASize);
+  static void operator delete(void* ABlock, std::size_t ASize) noexcept;
   explicit TCaptionRecord(const QString& AID) : FID(AID) {}
   const QString& ID() const { return FID; }
   // Copies caption, counter and state, not the code.
@@ -53,7 +57,8 @@ public:
   std::uint32_t Counter = 0;
   TItemCaptionState State = icEmpty;
 
-  void XMLLoadNotify(TXMLSerializer&, TNodeFunction&, bool&, int Step) override;
+  // After reading: line breaks as CR LF, and the state of a caption just read.
+  void FinishRead();
 };
 
 // The captions of one item keyed by exact (case-sensitive) language code; owns them.
@@ -161,6 +166,7 @@ private:
     QString Target;
   };
   void storeReadRecords();
+  void shareEqualCaption(TCaptionRecord& ARecord) const;
   QString resolveCaption(const QString& LngID, bool SolveRef, bool ACreate);
   // Whether AText (a caption of this item) is followed as a link, and where to.
   bool referenceLink(const QString& AText, TRefLink& ALink) const;
@@ -296,6 +302,8 @@ public:
 private:
   friend class TLangItem;
   struct TLoadState;
+  // LoadFromStream without giving the freed document's memory back.
+  bool readFrom(QIODevice* AStream);
   // Adds ALanguage while reading (exact matches are found without case
   // folding) and returns the list's text of it when it matches exactly.
   QString addLoadedLanguage(const QString& ALanguage);

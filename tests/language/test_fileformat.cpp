@@ -121,6 +121,30 @@ TEST_F(FileFormatTest, ReadingRules) {
   EXPECT_EQ(l.Item(2)->MaxTranslatedCounter(), 7u);
 }
 
+// Equal captions of an item (after line breaks are made CR LF) share their
+// text in the model: changing one must leave the others as they were read.
+TEST_F(FileFormatTest, EqualCaptionsOfAnItemStaySeparateWhenChanged) {
+  const QString text = QStringLiteral("Open the selected file\r\nnow");
+  const QString file = writeFile(
+      QStringLiteral("equal.lng"),
+      LngText({QStringLiteral("<Item Name=\"Form1.Open\"><Values>"
+                              "<Val Lng=\"ENU\" Cap=\"Open the selected file&#10;now\"/>"
+                              "<Val Lng=\"DEU\" Cap=\"Open the selected file&#13;&#10;now\"/>"
+                              "<Val Lng=\"FRA\" Cap=\"Open the selected file&#13;now\"/>"
+                              "<Val Lng=\"ITA\" Cap=\"Open the selected file&#13;&#10;now\"/></Values></Item>")}));
+  TLanguage l;
+  ASSERT_TRUE(l.LoadFromFile(file));
+  TLangItem* item = l.Item(0);
+  for (const QString& code : l.Languages()) EXPECT_EQ(item->DoGetCaption(code), text) << code.toStdString();
+  item->SetCaption(DEU, QStringLiteral("Datei öffnen"));
+  item->CapItem(QStringLiteral("FRA"))->Caption.append(QLatin1Char('!'));
+  item->CapItem(QStringLiteral("ITA"))->Caption.data()[0] = QLatin1Char('o');
+  EXPECT_EQ(item->DoGetCaption(ENU), text);
+  EXPECT_EQ(item->DoGetCaption(DEU), QStringLiteral("Datei öffnen"));
+  EXPECT_EQ(item->DoGetCaption(QStringLiteral("FRA")), text + QLatin1Char('!'));
+  EXPECT_EQ(item->DoGetCaption(QStringLiteral("ITA")), QLatin1Char('o') + text.mid(1));
+}
+
 TEST_F(FileFormatTest, ValidLanguagesOrderALoadedFile) {
   LanguagesManager().SetValidLanguageList(QStringLiteral("DEU,ENU,FRA"));
   const QString file = writeFile(QStringLiteral("order.lng"),

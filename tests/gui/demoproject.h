@@ -60,6 +60,14 @@ public:
     Form->show();
     return done.wait(20000) && done.first().first().toBool();
   }
+  // Starts with DEU and FRA shown besides ENU and waits until the window is
+  // active; true when both happened.
+  bool StartActive() {
+    Prompt.CheckAnswers.push_back(QList<bool>{true, true});
+    if (!Start()) return false;
+    QApplication::setActiveWindow(Form.get());
+    return QTest::qWaitForWindowActive(Form.get());
+  }
 };
 
 // A test on the demo project that works the editor with the keyboard: keys go

@@ -32,11 +32,8 @@ protected:
 
   void SetUp() override {
     ASSERT_TRUE(Demo.Prepare());
-    Demo.Prompt.CheckAnswers.push_back(QList<bool>{true, true});  // DEU and FRA besides ENU
-    ASSERT_TRUE(Demo.Start());
+    ASSERT_TRUE(Demo.StartActive());
     Form = Demo.Form.get();
-    QApplication::setActiveWindow(Form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
     Form->ActivatePage(Form->IndexOfFile(QStringLiteral("main.lng")));
     Tab = Form->GetTab();
     ASSERT_NE(Tab, nullptr);

@@ -27,11 +27,8 @@ protected:
 };
 
 TEST_F(KeyboardTest, TranslatorGoesThroughTwoFilesWithoutTheMouse) {
-  Demo.Prompt.CheckAnswers.push_back(QList<bool>{true, true});  // DEU and FRA besides ENU
-  ASSERT_TRUE(Demo.Start());
+  ASSERT_TRUE(Demo.StartActive());
   TMainForm* form = Demo.Form.get();
-  QApplication::setActiveWindow(form);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
   TLngGridView* view = form->GetGrid();
   ASSERT_TRUE(view->hasFocus()) << "the grid has the focus after start-up, not "
                                 << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()

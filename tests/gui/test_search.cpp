@@ -183,11 +183,8 @@ protected:
   void SetUp() override {
     SearchHistory().clear();
     ASSERT_TRUE(Demo.Prepare());
-    Demo.Prompt.CheckAnswers.push_back(QList<bool>{true, true});  // DEU and FRA besides ENU
-    ASSERT_TRUE(Demo.Start());
+    ASSERT_TRUE(Demo.StartActive());
     Form = Demo.Form.get();
-    QApplication::setActiveWindow(Form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
     Demo.Prompt.Messages.clear();
   }
   void TearDown() override { SearchHistory().clear(); }

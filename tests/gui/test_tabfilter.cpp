@@ -38,11 +38,8 @@ std::vector<int> shownRows(const TLngGridView& AView) {
 TEST(TabRowFilterTest, BoxStatusBarAndFindingsFollowingTheCheck) {
   TDemoProject demo;
   ASSERT_TRUE(demo.Prepare());
-  demo.Prompt.CheckAnswers.push_back(QList<bool>{true, true});  // DEU and FRA besides ENU
-  ASSERT_TRUE(demo.Start());
+  ASSERT_TRUE(demo.StartActive());
   TMainForm* form = demo.Form.get();
-  QApplication::setActiveWindow(form);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
   TTabLanguage* tab = form->GetTab();
   TLngGridView* view = tab->GridView();
   const TStringGridLng& grid = view->Grid();

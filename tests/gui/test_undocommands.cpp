@@ -21,11 +21,8 @@ namespace {
 using UndoCommandsTest = TDemoKeyboardTest;
 
 TEST_F(UndoCommandsTest, KeysUndoGridStepsAndTheEditorsTyping) {
-  Demo.Prompt.CheckAnswers.push_back(QList<bool>{true, true});  // DEU and FRA besides ENU
-  ASSERT_TRUE(Demo.Start());
+  ASSERT_TRUE(Demo.StartActive());
   TMainForm* form = Demo.Form.get();
-  QApplication::setActiveWindow(form);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
   TMainActions& A = form->Actions();
   const QList<QAction*> edit = A.MenuEdit->actions();
   ASSERT_GE(edit.size(), 3);

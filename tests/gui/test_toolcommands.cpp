@@ -30,9 +30,10 @@ protected:
     write(QStringLiteral("demo.tradux"), text);
   }
   // An executable script in the pack folder that records its folder and
-  // arguments into args.txt, then stays (or ends at once with AQuit).
+  // arguments into args.txt (whole, by a rename, so a reader never sees half
+  // of it), then stays (or ends at once with AQuit).
   void writeTestProgram(const QString& AName, bool AQuit = false) const {
-    write(AName, QByteArray("#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > args.txt\n") +
+    write(AName, QByteArray("#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > args.part && mv args.part args.txt\n") +
                      (AQuit ? "exit 1\n" : "exec sleep 20 >/dev/null 2>&1\n"));
     QFile(path(AName)).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
@@ -88,7 +89,7 @@ TEST_F(ToolCommandsTest, WindowsProgramRunsThroughWineOrIsExplained) {
     if (withWine) {
       ASSERT_TRUE(wine.open(QIODevice::WriteOnly));
       wine.write(
-          "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > args.txt\nexec sleep 20 >/dev/null 2>&1\n");
+          "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > args.part && mv args.part args.txt\nexec sleep 20 >/dev/null 2>&1\n");
       wine.close();
       wine.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     } else {

@@ -139,6 +139,8 @@ bool TLanguage::LoadFromStream(QIODevice* AStream, std::size_t APiecesFrom, std:
 // holds what the runs before gave: only an empty model, restored by Clear,
 // is read in runs.
 bool TLanguage::readFrom(QIODevice* AStream, std::size_t APiecesFrom, std::size_t AItemsPerPiece) {
+  // The second read starts over from the device: it has to be able to seek.
+  if (!AStream || AStream->isSequential()) APiecesFrom = 0;
   if (FList.Count() > 0 || !FLanguages.isEmpty() || !FHeader.Lines.isEmpty()) APiecesFrom = 0;
   const QString loadID = FLoadID;
   try {

@@ -2,7 +2,12 @@
 
 #include "persist/xmlnode.h"
 
+#include <cstdint>
 #include <cstring>
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 #include <string_view>
 
 namespace {
@@ -181,15 +186,31 @@ char* TXmlPieces::Release() {
   return text;
 }
 
+// Gives the pages wholly inside the text's [AFrom, ATo) back to the system:
+// that text has been read and is never looked at again (a failed read starts
+// over from the file).
+void TXmlPieces::releaseText(std::size_t AFrom, std::size_t ATo) {
+#ifdef __linux__
+  static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(FText + AFrom) + page - 1) / page * page;
+  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(FText + ATo) / page * page;
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+#else
+  (void)AFrom;
+  (void)ATo;
+#endif
+}
+
 pugi::xml_node TXmlPieces::Next() {
-  if (!FText || FNext + 1 >= FCuts.size()) {
-    FPiece.reset();
-    return {};
-  }
+  // Each run is parsed in place: the text of the run before is free once
+  // its document is.
+  FPiece.reset();
+  if (FNext > 0) releaseText(FCuts[FNext - 1], FCuts[FNext]);
+  if (!FText || FNext + 1 >= FCuts.size()) return {};
   const std::size_t from = FCuts[FNext], to = FCuts[FNext + 1];
   ++FNext;
   const unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_fragment;
-  if (!FPiece.load_buffer(FText + from, to - from, options, pugi::encoding_utf8)) throw TXmlPieceFailed();
+  if (!FPiece.load_buffer_inplace(FText + from, to - from, options, pugi::encoding_utf8)) throw TXmlPieceFailed();
   if (!NestingWithin(FPiece, kMaxXmlNesting - int(FPath.size()))) throw TXmlPieceFailed();
   return FPiece;
 }

@@ -26,7 +26,8 @@ public:
   // The (empty) list element of the parsed document the items belong to.
   virtual pugi::xml_node Owner() const = 0;
   // A node whose children are the next run of items, or null after the last
-  // run; the previous run is released. Throws TXmlPieceFailed.
+  // run; the previous run is released, its text included (the text is no
+  // longer whole after that). Throws TXmlPieceFailed.
   virtual pugi::xml_node Next() = 0;
 };
 
@@ -48,8 +49,8 @@ public:
   // Finds the list element in the document parsed from Head; false when it
   // is not there as expected.
   bool Attach(pugi::xml_document& AHead);
-  // Hands the whole text back (for the usual in-place parse); the pieces are
-  // of no use after that.
+  // Hands the whole text back (for the usual in-place parse, before any
+  // run was read); the pieces are of no use after that.
   char* Release();
 
   pugi::xml_node Owner() const override { return FOwner; }
@@ -59,6 +60,7 @@ public:
 
 private:
   TXmlPieces() = default;
+  void releaseText(std::size_t AFrom, std::size_t ATo);
 
   char* FText = nullptr;
   std::size_t FSize = 0;

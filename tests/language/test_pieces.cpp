@@ -147,4 +147,14 @@ TEST_F(PiecesTest, KnownFilesReadAsInTheWholeDocument) {
     SCOPED_TRACE(file.toStdString());
     expectSameAsWhole(readFile(file));
   }
+  // Damage near the end of the corpus: the runs before it were read and
+  // their text given back when the whole file has to be read again.
+  QByteArray damaged = readFile(files.last());
+  const qsizetype last = damaged.lastIndexOf("<Val ");
+  ASSERT_GT(last, damaged.size() / 2);
+  damaged.insert(last + 5, "<");
+  const TOutcome whole = load(damaged, 0, 0);
+  EXPECT_FALSE(whole.Loaded);
+  EXPECT_EQ(whole.Error, QStringLiteral("invalid format"));
+  expectSameAsWhole(damaged);
 }

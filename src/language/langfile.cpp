@@ -111,8 +111,16 @@ bool TLanguage::SaveToFile(const QString& AFileName) {
 }
 
 bool TLanguage::LoadFromStream(QIODevice* AStream) {
+  // A large file's item list is parsed in runs while the model grows, so the
+  // tree of the whole file never exists at once.
+  constexpr std::size_t kPiecesFrom = std::size_t(4) << 20;
+  constexpr std::size_t kItemsPerPiece = 2000;
+  return LoadFromStream(AStream, kPiecesFrom, kItemsPerPiece);
+}
+
+bool TLanguage::LoadFromStream(QIODevice* AStream, std::size_t APiecesFrom, std::size_t AItemsPerPiece) {
   const qint64 size = AStream && !AStream->isSequential() ? AStream->size() : 0;
-  const bool ok = readFrom(AStream);
+  const bool ok = readFrom(AStream, APiecesFrom, AItemsPerPiece);
 #ifdef __GLIBC__
   // The document of a large file was freed in pieces between the model's
   // blocks: give the free pages among them back, so that the file costs what
@@ -126,9 +134,28 @@ bool TLanguage::LoadFromStream(QIODevice* AStream) {
   return ok;
 }
 
-bool TLanguage::readFrom(QIODevice* AStream) {
+// Should a run of items fail to parse on its own, the file is read again as
+// a whole, which reports what is wrong as it always did. By then the model
+// holds what the runs before gave: only an empty model, restored by Clear,
+// is read in runs.
+bool TLanguage::readFrom(QIODevice* AStream, std::size_t APiecesFrom, std::size_t AItemsPerPiece) {
+  // The second read starts over from the device: it has to be able to seek.
+  if (!AStream || AStream->isSequential()) APiecesFrom = 0;
+  if (FList.Count() > 0 || !FLanguages.isEmpty() || !FHeader.Lines.isEmpty()) APiecesFrom = 0;
+  const QString loadID = FLoadID;
+  try {
+    return readDocument(AStream, APiecesFrom, AItemsPerPiece);
+  } catch (const TXmlPieceFailed&) {
+    Clear();
+    FLoadID = loadID;
+    return readDocument(AStream, 0, 0);
+  }
+}
+
+bool TLanguage::readDocument(QIODevice* AStream, std::size_t APiecesFrom, std::size_t AItemsPerPiece) {
   FLoadError.clear();
   TXMLFileDocProp doc;
+  doc.SetReadInPieces(APiecesFrom, AItemsPerPiece);
   if (!doc.QuickLoadAndCheck(AStream, LanguageFileTitle(), LanguageFileVersion)) {
     FLoadError = doc.ErrorMessage();
     return false;

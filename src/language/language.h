@@ -287,6 +287,9 @@ public:
   // the way of the XML library, to check the streamed text against.
   std::string DocumentText(TXMLFileDocProp& ADoc);
   bool LoadFromStream(QIODevice* AStream);
+  // The same, with the item list of a file of at least APiecesFrom bytes
+  // (0: never) parsed in runs of AItemsPerPiece items.
+  bool LoadFromStream(QIODevice* AStream, std::size_t APiecesFrom, std::size_t AItemsPerPiece);
   // Shows "Could not find language file …" for a missing file; throws when it cannot be opened.
   bool LoadFromFile(const QString& AFileName);
   bool AutoLoad(const QString& ALoadID);
@@ -303,7 +306,8 @@ private:
   friend class TLangItem;
   struct TLoadState;
   // LoadFromStream without giving the freed document's memory back.
-  bool readFrom(QIODevice* AStream);
+  bool readFrom(QIODevice* AStream, std::size_t APiecesFrom, std::size_t AItemsPerPiece);
+  bool readDocument(QIODevice* AStream, std::size_t APiecesFrom, std::size_t AItemsPerPiece);
   // Adds ALanguage while reading (exact matches are found without case
   // folding) and returns the list's text of it when it matches exactly.
   QString addLoadedLanguage(const QString& ALanguage);

@@ -587,11 +587,22 @@ void TXMLSerializer::readList(void* addr, const TTypeInfo* type, TXNode node, co
 }
 
 // Reads the element children of ANode (those named ASingleName when given) as
-// new list items, in document order, up to ALimit when it is above 0.
+// new list items, in document order, up to ALimit when it is above 0. When
+// ANode is the list whose items were left in pieces, the pieces follow.
 void TXMLSerializer::readListItems(void* addr, const TTypeInfo* type, IXMLListHandler* handler, pugi::xml_node ANode,
                                    const QByteArray& ASingleName, int ALimit, const TXMLPersistAttribute& AItemDesc) {
   int count = 0;
-  pugi::xml_node child = ANode.first_child();
+  if (!readItemsOf(addr, type, handler, ANode, ASingleName, ALimit, AItemDesc, count)) return;
+  if (!FPieces || FPieces->Owner() != ANode) return;
+  while (pugi::xml_node piece = FPieces->Next())
+    if (!readItemsOf(addr, type, handler, piece, ASingleName, ALimit, AItemDesc, count)) return;
+}
+
+// The items below AParent, counted on from ACount; false once ALimit is reached.
+bool TXMLSerializer::readItemsOf(void* addr, const TTypeInfo* type, IXMLListHandler* handler, pugi::xml_node AParent,
+                                 const QByteArray& ASingleName, int ALimit, const TXMLPersistAttribute& AItemDesc,
+                                 int& ACount) {
+  pugi::xml_node child = AParent.first_child();
   while (child) {
     pugi::xml_node next = child.next_sibling();
     if (child.type() == pugi::node_element && (ASingleName.isEmpty() || sameAsciiName(child.name(), ASingleName))) {
@@ -602,20 +613,21 @@ void TXMLSerializer::readListItems(void* addr, const TTypeInfo* type, IXMLListHa
         item = o;
         itemType = o ? o->ClassType() : nullptr;
       } else if (type->Kind == tkArray) {
-        item = static_cast<char*>(addr) + std::size_t(count) * type->ElemSize;
+        item = static_cast<char*>(addr) + std::size_t(ACount) * type->ElemSize;
         itemType = type->ElemType();
       } else {
-        type->DynResize(addr, std::size_t(count) + 1);
-        item = type->DynElement(addr, std::size_t(count));
+        type->DynResize(addr, std::size_t(ACount) + 1);
+        item = type->DynElement(addr, std::size_t(ACount));
         itemType = type->ElemType();
       }
       if (item) readValue(item, itemType, TXNode(child), &AItemDesc);
-      ++count;
-      if (FReleaseReadItems) ANode.remove_child(child);
-      if (ALimit > 0 && count >= ALimit) break;
+      ++ACount;
+      if (FReleaseReadItems) AParent.remove_child(child);
+      if (ALimit > 0 && ACount >= ALimit) return false;
     }
     child = next;
   }
+  return true;
 }
 
 void TXMLSerializer::readStrings(TStringList& list, TXNode node, TXMLPersistFormat format) {

@@ -3,6 +3,7 @@
 // back, driven only by the persistence descriptions in their type information.
 
 #include "persist/typeinfo.h"
+#include "persist/xmlpieces.h"
 #include "persist/xmlnode.h"
 #include "persist/xmlwriter.h"
 
@@ -116,6 +117,8 @@ public:
   // While set, list item elements are removed from the document once read,
   // so that a large document gives its memory back while the model grows.
   void SetReleaseReadItems(bool AValue) { FReleaseReadItems = AValue; }
+  // Where the items of a list cut out of the document come from (or nullptr).
+  void SetPieceSource(IXmlPieceSource* ASource) { FPieces = ASource; }
 
 private:
   void writeValue(void* addr, const TTypeInfo* type, TNodeFunction& parent, const TXMLPersistAttribute* desc);
@@ -133,6 +136,8 @@ private:
   void readList(void* addr, const TTypeInfo* type, TXNode node, const TXMLPersistAttribute& desc);
   void readListItems(void* addr, const TTypeInfo* type, IXMLListHandler* handler, pugi::xml_node ANode,
                      const QByteArray& ASingleName, int ALimit, const TXMLPersistAttribute& AItemDesc);
+  bool readItemsOf(void* addr, const TTypeInfo* type, IXMLListHandler* handler, pugi::xml_node AParent,
+                   const QByteArray& ASingleName, int ALimit, const TXMLPersistAttribute& AItemDesc, int& ACount);
   void readStrings(TStringList& list, TXNode node, TXMLPersistFormat format);
 
   TXMLPersistAttribute rootDescription(const TTypeInfo* type, const QString& APath) const;
@@ -152,6 +157,7 @@ private:
   QString FError;
   bool FWriting = false;
   bool FReleaseReadItems = false;
+  IXmlPieceSource* FPieces = nullptr;
   TXmlStreamWriter* FStream = nullptr;  // set while writing to a stream
   std::string FText;                    // reused text buffer
 };

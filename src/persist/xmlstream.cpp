@@ -28,6 +28,7 @@ TXMLSerializer& TXMLStream::Serializer() {
 }
 
 void TXMLStream::StartXMLDoc() {
+  FPieces.reset();
   if (!XMLEngineAvailable()) {
     FXMLDoc.reset();
     return;
@@ -132,17 +133,21 @@ bool TXMLStream::loadBuffer(void* ABuffer, std::size_t ASize) {
     return false;
   }
   // The parse replaces the fresh document, declaration included.
-  auto doc = std::make_unique<pugi::xml_document>();
-  const pugi::xml_parse_result r = doc->load_buffer_inplace_own(
-      ABuffer, ASize, pugi::parse_default | pugi::parse_declaration, pugi::encoding_auto);
-  if (!r) {
-    FParseError = QStringLiteral("%1 at offset %2").arg(QString::fromUtf8(r.description())).arg(r.offset);
-    return false;
+  std::unique_ptr<pugi::xml_document> doc = loadInPieces(ABuffer, ASize);
+  if (!doc) {
+    doc = std::make_unique<pugi::xml_document>();
+    const pugi::xml_parse_result r = doc->load_buffer_inplace_own(
+        ABuffer, ASize, pugi::parse_default | pugi::parse_declaration, pugi::encoding_auto);
+    if (!r) {
+      FParseError = QStringLiteral("%1 at offset %2").arg(QString::fromUtf8(r.description())).arg(r.offset);
+      return false;
+    }
   }
   // Refused before anything walks or releases the tree recursively; the
   // document itself is freed page by page.
   if (!NestingWithin(*doc, kMaxXmlNesting)) {
     FParseError = QStringLiteral("Elements nested more than %1 levels deep").arg(kMaxXmlNesting);
+    FPieces.reset();
     return false;
   }
   FXMLDoc = std::move(doc);
@@ -155,6 +160,31 @@ bool TXMLStream::loadBuffer(void* ABuffer, std::size_t ASize) {
     return false;
   }
   return true;
+}
+
+void TXMLStream::SetReadInPieces(std::size_t AFrom, std::size_t AItemsPerPiece) {
+  FPiecesFrom = AFrom;
+  FItemsPerPiece = AItemsPerPiece;
+}
+
+// The document of a large UTF-8 text without its largest list's items, which
+// FPieces keeps (with the text); null, and ABuffer still the caller's, when
+// the text is small or anything about it is unusual.
+std::unique_ptr<pugi::xml_document> TXMLStream::loadInPieces(void*& ABuffer, std::size_t ASize) {
+  if (FPiecesFrom == 0 || ASize < FPiecesFrom) return nullptr;
+  if (unitForm(static_cast<const unsigned char*>(ABuffer), ASize).Width != 1) return nullptr;
+  std::unique_ptr<TXmlPieces> pieces = TXmlPieces::Split(static_cast<char*>(ABuffer), ASize, FItemsPerPiece);
+  if (!pieces) return nullptr;
+  auto doc = std::make_unique<pugi::xml_document>();
+  const std::string& head = pieces->Head();
+  const pugi::xml_parse_result r =
+      doc->load_buffer(head.data(), head.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_auto);
+  if (!r || r.encoding != pugi::encoding_utf8 || !pieces->Attach(*doc)) {
+    ABuffer = pieces->Release();
+    return nullptr;
+  }
+  FPieces = std::move(pieces);
+  return doc;
 }
 
 bool TXMLStream::LoadFromStream(QIODevice* AStream) {
@@ -280,7 +310,17 @@ bool TXmlDeviceSink::Rewind() {
 }
 
 void TXMLStream::XMLIn(TPersistentObject* AObject, const QString& ARootPath) {
-  Serializer().XMLIn(AObject, GetRootNode(), ARootPath);
+  Serializer().SetPieceSource(FPieces.get());
+  try {
+    Serializer().XMLIn(AObject, GetRootNode(), ARootPath);
+  } catch (...) {
+    Serializer().SetPieceSource(nullptr);
+    throw;
+  }
+  Serializer().SetPieceSource(nullptr);
+  // Items left unread in pieces mean the list was not read as a list (or
+  // not at all): only the whole document gives the usual result then.
+  if (FPieces && !FPieces->Finished()) throw TXmlPieceFailed();
 }
 
 // ---------------------------------------------------------------- header
@@ -354,7 +394,8 @@ bool TXMLDocProps::CheckMessage(const QString& ASetupTitle, std::uint16_t ASetup
 
 TXMLFileDocProp::TXMLFileDocProp() = default;
 
-void TXMLFileDocProp::AfterLoad() { XMLIn(&FDocProp, QString()); }
+// The header alone: items kept in pieces are left for the content's read.
+void TXMLFileDocProp::AfterLoad() { Serializer().XMLIn(&FDocProp, GetRootNode(), QString()); }
 
 void TXMLFileDocProp::BeforeSave() {
   const std::string_view name("DocumentProperties");

@@ -3,6 +3,7 @@
 // naming the kind of document and its format version, and a content part.
 
 #include "persist/typeinfo.h"
+#include "persist/xmlpieces.h"
 #include "persist/xmlserializer.h"
 
 #include <QIODevice>
@@ -60,6 +61,15 @@ public:
   pugi::xml_document* XMLDoc() const { return FXMLDoc.get(); }
   TXMLSerializer& Serializer();
 
+  // Documents of at least AFrom bytes are loaded in pieces (0: never): their
+  // largest list keeps its items outside the document, and XMLIn reads them
+  // in runs of AItemsPerPiece, each parsed when its turn comes. XMLIn throws
+  // TXmlPieceFailed when a run cannot be parsed: load the document again
+  // without pieces then.
+  void SetReadInPieces(std::size_t AFrom, std::size_t AItemsPerPiece);
+  // True when the last load kept a list's items in pieces.
+  bool InPieces() const { return FPieces != nullptr; }
+
   // Parse reason of the last failed load, for messages ("" when unknown).
   const QString& ParseError() const { return FParseError; }
 
@@ -72,6 +82,7 @@ protected:
 
 private:
   bool loadBuffer(void* ABuffer, std::size_t ASize);
+  std::unique_ptr<pugi::xml_document> loadInPieces(void*& ABuffer, std::size_t ASize);
   bool saveDocumentTo(TXmlRewindableSink& ASink, const std::function<void()>& AContent);
 
   QString FRootName = QStringLiteral("Korvex_XML");
@@ -80,6 +91,9 @@ private:
   bool FFormat = true;
   std::string FIndent = "  ";
   QString FParseError;
+  std::size_t FPiecesFrom = 0;
+  std::size_t FItemsPerPiece = 0;
+  std::unique_ptr<TXmlPieces> FPieces;
   TXmlStreamWriter* FStreamWriter = nullptr;
   TXStreamNode FStreamRoot;
 };

@@ -98,6 +98,15 @@ void TMainForm::VerifyGrids(bool AShowResult, TStringGridLng* AGrid) {
     MessageDialog(QStringLiteral("No errors detected in currently selected languages."), mtInformation, btn(mbOK));
 }
 
+void TMainForm::RecheckFindingsOf(TStringGridLng& AGrid) {
+  const TMsgList& list = FMessages->MsgList();
+  for (int i = 0; i < list.Count(); ++i)
+    if (list.At(i)->Obj == &AGrid) {
+      VerifyGrids(false, &AGrid);
+      return;
+    }
+}
+
 void TMainForm::LocateMessage(TMsgInfo* AMsg) {
   if (!AMsg) return;
   for (int i = 0; i < PageCount(); ++i) {
@@ -254,6 +263,7 @@ void TMainForm::ActEditReloadExecute() {
   const QString shown = tab->Grid().VisibleLanguages();
   tab->LoadFromFile(QString());
   restoreShownLanguages(tab->GridView(), shown);
+  RecheckFindingsOf(tab->Grid());
 }
 
 void TMainForm::connectFileCommands() {

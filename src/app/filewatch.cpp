@@ -338,6 +338,7 @@ TWatchOutcome TFileWatch::reload(TTabLanguage* ATab) {
   else
     view->ShowLanguages(shown);
   view->MakeEqualColumns();
+  FForm->RecheckFindingsOf(grid);
   ATab->SetRowFilter(filter);
   // The same item and language where they still exist, else the same place.
   const int index = name.isEmpty() || !grid.Language() ? -1 : grid.Language()->IndexOf(name);

@@ -66,6 +66,10 @@ public:
   // Checks AGrid (all grids when nullptr) into the messages panel; with
   // AShowResult says so when nothing was found.
   void VerifyGrids(bool AShowResult, TStringGridLng* AGrid = nullptr);
+  // After AGrid was read again and its languages shown: its findings of the
+  // last check named rows of the file as it was, so it is checked again
+  // (nothing when it had none).
+  void RecheckFindingsOf(TStringGridLng& AGrid);
   void HideMessages();
   void LocateMessage(TMsgInfo* AMsg);
   // The cell (ACol, ARow) of AGrid was left: its message goes when it now passes.

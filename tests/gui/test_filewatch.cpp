@@ -13,6 +13,8 @@
 #include "app/filewatch.h"
 #include "app/tablanguage.h"
 #include "demoproject.h"
+#include "dialogs/messagespanel.h"
+#include "grid/msglist.h"
 #include "grid/view/lnggridview.h"
 #include "language/language.h"
 
@@ -298,6 +300,49 @@ TEST_F(FileWatchTest, QuestionWaitsUntilTheWindowIsActiveAgain) {
   ASSERT_TRUE(waitFor(woKept));
   ASSERT_EQ(Demo.Prompt.Messages.size(), 1);
   EXPECT_TRUE(Demo.Prompt.Messages.first().contains(File));
+}
+
+// The findings of the last check name grid rows: after a reload that moved
+// the rows they name the rows of the file as it is now; a file that was not
+// checked gets no findings from a reload.
+TEST_F(FileWatchTest, FindingsOfTheLastCheckFollowAReload) {
+  TStringGridLng& grid = Tab->Grid();
+  TMsgList& list = Form->Messages()->MsgList();
+  auto findings = [&]() {
+    QStringList out;
+    for (int i = 0; i < list.Count(); ++i)
+      if (list.At(i)->Obj == &grid)
+        out << QStringLiteral("%1,%2 %3").arg(list.At(i)->Info1).arg(list.At(i)->Info2).arg(list.At(i)->Msg);
+    out.sort();
+    return out;
+  };
+  // Another program removes the first item of the grid: every row below moves up.
+  auto removeFirstItem = [&]() {
+    int row = 1;
+    while (!grid.RowItem(row) || grid.RowItem(row)->IsComment()) ++row;
+    TLanguage lng;
+    ASSERT_TRUE(lng.LoadFromFile(File));
+    lng.RemoveItem(lng.IndexOf(grid.RowItem(row)->Name()));
+    const QString temp = Demo.Path(QStringLiteral("main.lng.new"));
+    ASSERT_TRUE(lng.SaveToFile(temp));
+    ASSERT_EQ(std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(File).constData()), 0);
+    ASSERT_TRUE(waitFor(woReloaded));
+  };
+
+  list.Clear();  // no check yet
+  removeFirstItem();
+  EXPECT_EQ(list.Count(), 0) << "not checked, so nothing to follow";
+
+  changeOnDisk(kOther, QString(), true);  // a missing translation further down
+  ASSERT_TRUE(waitFor(woReloaded));
+  Form->VerifyGrids(false);
+  const QStringList before = findings();
+  ASSERT_GE(before.size(), 2) << before.join('|').toStdString();
+  removeFirstItem();
+  const QStringList reloaded = findings();
+  EXPECT_NE(reloaded, before) << "the rows moved";
+  grid.Verify(&list, -1, -1);
+  EXPECT_EQ(reloaded, findings()) << "the same as a check of the file as it is now";
 }
 
 }  // namespace

@@ -241,6 +241,41 @@ TSelectCheckDlg::TSelectCheckDlg(const QString& Caption, const QString& Prompt, 
   layout->addSpacing(8);
   layout->addWidget(scroll);
   setContent(layout);
+  FScroll = scroll;
+  setupKeyboard();
+}
+
+// The keyboard starts on the first box, Up and Down move between the boxes
+// and Tab goes on from the last box to the buttons.
+void TSelectCheckDlg::setupKeyboard() {
+  if (FAllBox) FBoxes.append(FAllBox);
+  FBoxes.append(FItemBoxes);
+  if (FBoxes.isEmpty()) return;
+  for (int i = 0; i < FBoxes.size(); ++i) {
+    FBoxes[i]->installEventFilter(this);
+    if (i > 0) setTabOrder(FBoxes[i - 1], FBoxes[i]);
+  }
+  setTabOrder(FBoxes.last(), OkButton());
+  setTabOrder(OkButton(), CancelButton());
+  if (HelpButton()) setTabOrder(CancelButton(), HelpButton());
+  FBoxes.first()->setFocus();
+}
+
+bool TSelectCheckDlg::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (AEvent->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(AEvent);
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+      const int i = FBoxes.indexOf(qobject_cast<QCheckBox*>(AWatched));
+      const int next = i + (key->key() == Qt::Key_Down ? 1 : -1);
+      if (i >= 0 && next >= 0 && next < FBoxes.size()) {
+        FBoxes[next]->setFocus(Qt::TabFocusReason);
+        FScroll->ensureWidgetVisible(FBoxes[next]);
+      }
+      return true;
+    }
+  }
+  return TStdDialog::eventFilter(AWatched, AEvent);
 }
 
 QList<bool> TSelectCheckDlg::Checked() const {

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QMessageBox;
 class QPushButton;
+class QScrollArea;
 
 // The caption of a message box of kind DlgType: "Warning", "Error",
 // "Information", "Confirm"; the application title for mtCustom.
@@ -94,11 +95,17 @@ public:
   // The box of item Index.
   QCheckBox* ItemBox(int Index) const { return FItemBoxes.value(Index); }
 
+protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
 private:
   void updateAllBox();
   void allBoxClicked();
+  void setupKeyboard();
   QCheckBox* FAllBox = nullptr;
   QList<QCheckBox*> FItemBoxes;
+  QList<QCheckBox*> FBoxes;  // the all-box first, then the items: the keyboard's order
+  QScrollArea* FScroll = nullptr;
 };
 
 // One line of text with an optional maximum length; the value starts fully selected.

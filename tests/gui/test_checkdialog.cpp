@@ -112,4 +112,47 @@ TEST(SelectCheckDlg, PromptReturnsTheCheckedItems) {
   SetUserPrompt(old);
 }
 
+// The keyboard alone: the first box has the focus, Up and Down move between
+// the boxes (also into the part scrolled away), Space checks, Tab goes from
+// the last box to OK, Enter answers OK.
+TEST(SelectCheckDlg, KeyboardAloneChoosesTheEntries) {
+  QStringList items = kLanguages;
+  for (int i = 0; i < 40; ++i) items << QStringLiteral("Language number %1").arg(i);
+  TGuiPrompt prompt;
+  IUserPrompt* old = SetUserPrompt(&prompt);
+  ActOnNextModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<TSelectCheckDlg*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    auto key = [dialog](int AKey) { QTest::keyClick(dialog->focusWidget(), Qt::Key(AKey)); };
+    EXPECT_EQ(dialog->focusWidget(), dialog->AllBox());
+    key(Qt::Key_Up);  // nothing above the first box
+    EXPECT_EQ(dialog->focusWidget(), dialog->AllBox());
+    const struct {
+      int Key;
+      QCheckBox* Focus;
+    } steps[] = {{Qt::Key_Down, dialog->ItemBox(0)}, {Qt::Key_Space, dialog->ItemBox(0)},
+                 {Qt::Key_Down, dialog->ItemBox(1)}, {Qt::Key_Down, dialog->ItemBox(2)},
+                 {Qt::Key_Space, dialog->ItemBox(2)}, {Qt::Key_Up, dialog->ItemBox(1)}};
+    for (const auto& s : steps) {
+      key(s.Key);
+      EXPECT_EQ(dialog->focusWidget(), s.Focus) << "after key " << s.Key;
+    }
+    for (int i = 1; i < items.size(); ++i) key(Qt::Key_Down);
+    QCheckBox* last = dialog->ItemBox(int(items.size()) - 1);
+    EXPECT_EQ(dialog->focusWidget(), last);
+    EXPECT_FALSE(last->visibleRegion().isEmpty()) << "scrolled into view";
+    key(Qt::Key_Space);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(dialog->focusWidget(), dialog->OkButton());
+    key(Qt::Key_Return);
+  });
+  QList<bool> checked;
+  EXPECT_TRUE(SelectCheckDialog(QStringLiteral("Language selection"), QStringLiteral("Which?"), items,
+                                QStringLiteral("Check/Clear all"), checked));
+  QList<bool> expected(items.size(), false);
+  expected[0] = expected[2] = expected[items.size() - 1] = true;
+  EXPECT_EQ(checked, expected);
+  SetUserPrompt(old);
+}
+
 }  // namespace

@@ -157,6 +157,9 @@ bool TLanguage::readDocument(QIODevice* AStream, std::size_t APiecesFrom, std::s
   TXMLFileDocProp doc;
   doc.SetReadInPieces(APiecesFrom, AItemsPerPiece);
   if (!doc.QuickLoadAndCheck(AStream, LanguageFileTitle(), LanguageFileVersion)) {
+    // Of a file kept in runs only the part around the items was parsed: what
+    // is wrong with the whole of it comes first, as when it is read whole.
+    if (doc.InPieces()) throw TXmlPieceFailed();
     FLoadError = doc.ErrorMessage();
     return false;
   }

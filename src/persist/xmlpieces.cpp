@@ -143,6 +143,9 @@ TXmlPieces::~TXmlPieces() {
 
 std::unique_ptr<TXmlPieces> TXmlPieces::Split(char* AText, std::size_t ASize, std::size_t AItemsPerPiece) {
   if (!AText || AItemsPerPiece == 0) return nullptr;
+  // The parser ends a text at its first NUL: such a text is read whole, so
+  // that it ends there for the items too.
+  if (std::memchr(AText, 0, ASize)) return nullptr;
   TLargestList largest;
   if (!walkMarkup(AText, AText + ASize, largest) || !largest.Open.empty()) return nullptr;
   if (largest.Best < 2 * AItemsPerPiece) return nullptr;

@@ -41,7 +41,7 @@ public:
   // passes to the result) at the children of its largest list. Null, with
   // AText left to the caller, when the text is anything unusual: a document
   // type, a declaration out of place, an unbalanced or unterminated
-  // construct, or a list of fewer than two runs.
+  // construct, a NUL, or a list of fewer than two runs.
   static std::unique_ptr<TXmlPieces> Split(char* AText, std::size_t ASize, std::size_t AItemsPerPiece);
 
   // The text without the list's content, to be parsed as the document.

@@ -2,7 +2,8 @@
 // every item and language can be read, plain and with references resolved;
 // what a load gave comes back unchanged after save -> load (names, text per
 // language, counter, state after the states are recomputed), and saving the
-// second load gives the bytes of the first save (save date aside).
+// second load gives the bytes of the first save (save date aside); reading the
+// item list in runs gives the same as reading the whole document.
 
 #include "fuzzsupport.h"
 
@@ -148,11 +149,40 @@ bool load(TLanguage& ALanguage, const QByteArray& ABytes) {
   return ALanguage.LoadFromStream(&in);
 }
 
+// Reading the item list in runs (as large files are read) gives what reading
+// the whole document gives: the same result, load error and model.
+void compareRuns(const QByteArray& AInput) {
+  auto loadWith = [&](TLanguage& ALanguage, std::size_t AFrom, std::size_t APerRun) {
+    QBuffer in;
+    in.setData(AInput);
+    in.open(QIODevice::ReadOnly);
+    return ALanguage.LoadFromStream(&in, AFrom, APerRun);
+  };
+  TLanguage whole;
+  const bool loaded = loadWith(whole, 0, 0);
+  for (const std::size_t perRun : {std::size_t(1), std::size_t(3)}) {
+    TLanguage runs;
+    const bool runsLoaded = loadWith(runs, 1, perRun);
+    FuzzCheck(runsLoaded == loaded, "read in runs, the file loads as when read whole",
+              QStringLiteral("%1 items per run: loaded %2 (%3), read whole %4 (%5)")
+                  .arg(perRun)
+                  .arg(runsLoaded)
+                  .arg(Visible(runs.LoadError()))
+                  .arg(loaded)
+                  .arg(Visible(whole.LoadError())));
+    FuzzCheck(runs.LoadError() == whole.LoadError(), "read in runs, the load error is the same",
+              Visible(runs.LoadError()) + QStringLiteral(" instead of ") + Visible(whole.LoadError()));
+    if (loaded) compareFiles(snapshot(whole), snapshot(runs));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   InstallQuietPrompt();
   const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char*>(Data), qsizetype(Size));
+
+  compareRuns(input);
 
   QByteArray first;
   TFileSnap before;

@@ -110,12 +110,17 @@ TEST_F(PiecesTest, DamagedOrUnusualFilesGiveTheSameErrors) {
       {"mismatched end tag", languageFile(good + "<Item Name=\"x\"><Values></Item></Values>\n"), true},
       {"unknown entity", languageFile(good + item(9, "&nope;")), true},
       {"reference to NUL", languageFile(good + item(9, "a&#0;b")), false},
+      {"NUL byte in an end tag", languageFile(good + item(9, "n").replace("</Item>", QByteArray("</Item\0\0>", 9))), false},
       {"declaration among items", languageFile(good + "<?xml version=\"1.0\"?>\n" + item(9, "n")), false},
       {"document type", "<!DOCTYPE x>\n" + languageFile(good), false},
       {"unterminated comment", languageFile(good + "<!-- open\n"), false},
       {"bad header", languageFile(good).replace("<Content>", "<Content x=>"), false},
       {"cut short", languageFile(good).left(languageFile(good).size() - 40), false},
       {"wrong title", languageFile(good).replace("Korvex Language File", "Other"), true},
+      // The parse error of the items comes before the header's.
+      {"wrong title and a broken item",
+       languageFile(good + "<Item Name=\"x\" Bad></Item>\n" + item(9, "nine")).replace("Korvex Language File", "Other"),
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

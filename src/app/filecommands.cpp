@@ -98,15 +98,6 @@ void TMainForm::VerifyGrids(bool AShowResult, TStringGridLng* AGrid) {
     MessageDialog(QStringLiteral("No errors detected in currently selected languages."), mtInformation, btn(mbOK));
 }
 
-void TMainForm::RecheckFindingsOf(TStringGridLng& AGrid) {
-  const TMsgList& list = FMessages->MsgList();
-  for (int i = 0; i < list.Count(); ++i)
-    if (list.At(i)->Obj == &AGrid) {
-      VerifyGrids(false, &AGrid);
-      return;
-    }
-}
-
 void TMainForm::LocateMessage(TMsgInfo* AMsg) {
   if (!AMsg) return;
   for (int i = 0; i < PageCount(); ++i) {
@@ -203,16 +194,22 @@ void TMainForm::ActFileOpenExecute() {
   TTabLanguage* tab = OpenLanguageTab(file);
   if (!tab) return;
   FPageControl->setVisible(PageCount() > 0);
-  restoreShownLanguages(tab->GridView(), shown);
+  RestoreShownLanguages(tab->GridView(), shown);
   ActivatePage(PageCount() - 1);
 }
 
-void TMainForm::restoreShownLanguages(TLngGridView* AGrid, const QString& AList) {
+void TMainForm::RestoreShownLanguages(TLngGridView* AGrid, const QString& AList) {
   if (AList.isEmpty())
     AGrid->ShowAllLanguages();
   else
     AGrid->ShowLanguages(AList);
   AGrid->MakeEqualColumns();
+  const TMsgList& list = FMessages->MsgList();
+  for (int i = 0; i < list.Count(); ++i)
+    if (list.At(i)->Obj == &AGrid->Grid()) {
+      VerifyGrids(false, &AGrid->Grid());
+      return;
+    }
 }
 
 void TMainForm::ActFileSaveExecute() {
@@ -262,8 +259,7 @@ void TMainForm::ActEditReloadExecute() {
     return;
   const QString shown = tab->Grid().VisibleLanguages();
   tab->LoadFromFile(QString());
-  restoreShownLanguages(tab->GridView(), shown);
-  RecheckFindingsOf(tab->Grid());
+  RestoreShownLanguages(tab->GridView(), shown);
 }
 
 void TMainForm::connectFileCommands() {

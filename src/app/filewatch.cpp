@@ -333,12 +333,7 @@ TWatchOutcome TFileWatch::reload(TTabLanguage* ATab) {
                    .arg(ATab->FileName(), error));
     return woUnreadable;
   }
-  if (shown.isEmpty())
-    view->ShowAllLanguages();
-  else
-    view->ShowLanguages(shown);
-  view->MakeEqualColumns();
-  FForm->RecheckFindingsOf(grid);
+  FForm->RestoreShownLanguages(view, shown);
   ATab->SetRowFilter(filter);
   // The same item and language where they still exist, else the same place.
   const int index = name.isEmpty() || !grid.Language() ? -1 : grid.Language()->IndexOf(name);

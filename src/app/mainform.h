@@ -66,10 +66,11 @@ public:
   // Checks AGrid (all grids when nullptr) into the messages panel; with
   // AShowResult says so when nothing was found.
   void VerifyGrids(bool AShowResult, TStringGridLng* AGrid = nullptr);
-  // After AGrid was read again and its languages shown: its findings of the
-  // last check named rows of the file as it was, so it is checked again
-  // (nothing when it had none).
-  void RecheckFindingsOf(TStringGridLng& AGrid);
+  // AGrid shows the languages of AList again (all when empty) in equal
+  // columns, as after it was read anew; when the last check found something
+  // in it, it is checked again, since the findings named rows of the file as
+  // it was.
+  void RestoreShownLanguages(TLngGridView* AGrid, const QString& AList);
   void HideMessages();
   void LocateMessage(TMsgInfo* AMsg);
   // The cell (ACol, ARow) of AGrid was left: its message goes when it now passes.
@@ -232,7 +233,6 @@ private:
   void connectRecovery();
   void connectFileWatch();
   bool loadOneProjectFile(const QString& APath);
-  void restoreShownLanguages(TLngGridView* AGrid, const QString& AList);
   void connectActions();
   void evaluateSwitches();
   void StartupMessage();

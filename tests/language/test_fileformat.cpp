@@ -12,7 +12,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <algorithm>
 #include <unistd.h>
@@ -298,23 +297,15 @@ qsizetype firstDifference(const std::string& a, const std::string& b) {
 // XML library builds: for the demo project's files, the files the fuzzers
 // keep, the sample of every kind of content, and a generated corpus (S).
 TEST_F(FileFormatTest, StreamedSaveWritesTheTextOfTheWholeDocument) {
-  QStringList files;
-  for (const char* folder : {"examples/demo", "tests/fuzz/seeds/fuzz_langfile", "tests/fuzz/regressions/fuzz_langfile"}) {
-    const QDir dir(QStringLiteral(KORVEX_SOURCE_DIR "/") + QLatin1String(folder));
-    for (const QString& name : dir.entryList({QStringLiteral("*.lng")}, QDir::Files)) files << dir.filePath(name);
-  }
+  QStringList files = knownLanguageFiles();
   ASSERT_GE(files.size(), 5);
   TLanguage sample;
   fill(sample);
   files << path(QStringLiteral("sample.lng"));
   ASSERT_TRUE(sample.SaveToFile(files.last()));
-  QProcess corpus;
-  corpus.start(QStringLiteral("python3"),
-               {QStringLiteral(KORVEX_SOURCE_DIR "/bench/gen_corpus.py"), QStringLiteral("--items"),
-                QStringLiteral("2000"), QStringLiteral("--languages"), QStringLiteral("10"), QStringLiteral("--out"),
-                path(QStringLiteral("s"))});
-  ASSERT_TRUE(corpus.waitForFinished(120000) && corpus.exitCode() == 0) << corpus.readAllStandardError().constData();
-  files << path(QStringLiteral("s/corpus01.lng"));
+  const QString corpus = generatedCorpus();
+  ASSERT_FALSE(corpus.isEmpty());
+  files << corpus;
 
   for (const QString& file : files) {
     SCOPED_TRACE(file.toStdString());

@@ -6,8 +6,6 @@
 #include "persist/xmlstream.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QProcess>
 
 namespace {
 
@@ -135,19 +133,11 @@ TEST_F(PiecesTest, DamagedOrUnusualFilesGiveTheSameErrors) {
 // The demo project's files, the files the fuzzers keep and a generated
 // corpus (S) read in runs as they read whole.
 TEST_F(PiecesTest, KnownFilesReadAsInTheWholeDocument) {
-  QStringList files;
-  for (const char* folder : {"examples/demo", "tests/fuzz/seeds/fuzz_langfile", "tests/fuzz/regressions/fuzz_langfile"}) {
-    const QDir dir(QStringLiteral(KORVEX_SOURCE_DIR "/") + QLatin1String(folder));
-    for (const QString& name : dir.entryList({QStringLiteral("*.lng")}, QDir::Files)) files << dir.filePath(name);
-  }
+  QStringList files = knownLanguageFiles();
   ASSERT_GE(files.size(), 5);
-  QProcess corpus;
-  corpus.start(QStringLiteral("python3"),
-               {QStringLiteral(KORVEX_SOURCE_DIR "/bench/gen_corpus.py"), QStringLiteral("--items"),
-                QStringLiteral("2000"), QStringLiteral("--languages"), QStringLiteral("10"), QStringLiteral("--out"),
-                path(QStringLiteral("s"))});
-  ASSERT_TRUE(corpus.waitForFinished(120000) && corpus.exitCode() == 0) << corpus.readAllStandardError().constData();
-  files << path(QStringLiteral("s/corpus01.lng"));
+  const QString corpus = generatedCorpus();
+  ASSERT_FALSE(corpus.isEmpty());
+  files << corpus;
   for (const QString& file : files) {
     SCOPED_TRACE(file.toStdString());
     expectSameAsWhole(readFile(file));

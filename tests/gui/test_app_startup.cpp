@@ -406,6 +406,27 @@ TEST_F(AppStartupTest, CheckFindingsLocateTheirCellInTheirFile) {
   EXPECT_FALSE(Form->Messages()->isVisible());
 }
 
+// A located finding far down stays in view once the view has its final
+// height and the rows above it have grown to the height their texts need.
+TEST_F(AppStartupTest, LocatedFindingStaysInViewWhenTheLayoutSettles) {
+  Prompt.CheckAnswers.push_back(QList<bool>{true});
+  ASSERT_TRUE(start({path(QStringLiteral("demo.tradux"))}));
+  Form->resize(1280, 800);
+  Form->VerifyGrids(false);
+  TMsgList& list = Form->Messages()->MsgList();
+  TMsgInfo* msg = nullptr;
+  for (int i = 0; i < list.Count() && !msg; ++i)
+    if (list.At(i)->Obj == &Form->GetTab(0)->Grid() && list.At(i)->Info1 > 60) msg = list.At(i);
+  ASSERT_NE(msg, nullptr) << "the demo's main.lng lacks a German text far down";
+  Form->LocateMessage(msg);
+  TLngGridView* view = Form->GetGrid();
+  ASSERT_EQ(view->Grid().Row(), msg->Info1);
+  QTest::qWait(200);  // the rows in view are painted and fitted
+  const QRect cell = view->visualRect(view->currentIndex());
+  EXPECT_TRUE(view->viewport()->rect().contains(cell))
+      << "cell at " << cell.top() << ".." << cell.bottom() << ", view 0.." << view->viewport()->height();
+}
+
 TEST_F(AppStartupTest, GridMenuOpensOverTheSelectionOnly) {
   Prompt.CheckAnswers.push_back(QList<bool>{true});
   ASSERT_TRUE(start({path(QStringLiteral("demo.tradux"))}));

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
@@ -410,6 +411,10 @@ void TLngGridView::fitPendingRows() {
   const int standard = DefaultRowHeight();
   // Without updates each resize skips recomputing the positions of every
   // row below it; the view lays the rows out once afterwards.
+  // Rows that grow above the current cell push it down: when it was in view
+  // (just scrolled to, say, as a located finding), it is shown again after.
+  const QModelIndex current = currentIndex();
+  const bool currentInView = current.isValid() && viewport()->rect().intersects(visualRect(current));
   QHeaderView* rowsHeader = verticalHeader();
   const bool updates = rowsHeader->updatesEnabled();
   rowsHeader->setUpdatesEnabled(false);
@@ -423,7 +428,9 @@ void TLngGridView::fitPendingRows() {
     changed = true;
   }
   rowsHeader->setUpdatesEnabled(updates);
-  if (changed) viewport()->update();
+  if (!changed) return;
+  if (currentInView) scrollTo(current);
+  viewport()->update();
 }
 
 void TLngGridView::refitRow(int AModelRow) {
@@ -435,6 +442,17 @@ void TLngGridView::refitRow(int AModelRow) {
 void TLngGridView::newEpoch() {
   ++FEpoch;
   viewport()->update();
+}
+
+// A view made lower (a panel shown below it, say) keeps the current cell in
+// view when it was.
+void TLngGridView::resizeEvent(QResizeEvent* AEvent) {
+  const QModelIndex current = currentIndex();
+  const int oldHeight = viewport()->height() - (AEvent->size().height() - AEvent->oldSize().height());
+  const QRect cell = current.isValid() ? visualRect(current) : QRect();
+  const bool wasInView = cell.isValid() && cell.bottom() >= 0 && cell.top() < oldHeight;
+  QTableView::resizeEvent(AEvent);
+  if (wasInView && AEvent->oldSize().height() > AEvent->size().height()) scrollTo(current);
 }
 
 void TLngGridView::changeEvent(QEvent* AEvent) {

@@ -188,6 +188,7 @@ protected:
   void showEvent(QShowEvent* AEvent) override;
   void hideEvent(QHideEvent* AEvent) override;
   void changeEvent(QEvent* AEvent) override;
+  void resizeEvent(QResizeEvent* AEvent) override;
 
 private:
   friend class TLngGridDelegate;

@@ -418,13 +418,22 @@ TEST_F(AppStartupTest, LocatedFindingStaysInViewWhenTheLayoutSettles) {
   for (int i = 0; i < list.Count() && !msg; ++i)
     if (list.At(i)->Obj == &Form->GetTab(0)->Grid() && list.At(i)->Info1 > 60) msg = list.At(i);
   ASSERT_NE(msg, nullptr) << "the demo's main.lng lacks a German text far down";
-  Form->LocateMessage(msg);
   TLngGridView* view = Form->GetGrid();
-  ASSERT_EQ(view->Grid().Row(), msg->Info1);
-  QTest::qWait(200);  // the rows in view are painted and fitted
-  const QRect cell = view->visualRect(view->currentIndex());
-  EXPECT_TRUE(view->viewport()->rect().contains(cell))
-      << "cell at " << cell.top() << ".." << cell.bottom() << ", view 0.." << view->viewport()->height();
+  // First while the window still takes its size, then from the top of the
+  // settled file, where the rows above the finding have not been fitted yet.
+  for (const bool settled : {false, true}) {
+    SCOPED_TRACE(settled ? "settled" : "while laid out");
+    if (settled) {
+      view->SetCurrentCell(2, 2);
+      QTest::qWait(200);
+    }
+    Form->LocateMessage(msg);
+    ASSERT_EQ(view->Grid().Row(), msg->Info1);
+    QTest::qWait(200);  // the rows in view are painted and fitted
+    const QRect cell = view->visualRect(view->currentIndex());
+    EXPECT_TRUE(view->viewport()->rect().contains(cell))
+        << "cell at " << cell.top() << ".." << cell.bottom() << ", view 0.." << view->viewport()->height();
+  }
 }
 
 TEST_F(AppStartupTest, GridMenuOpensOverTheSelectionOnly) {

@@ -2,13 +2,44 @@
 // translator here; the review and the writing are the import dialog's.
 #include <QAction>
 #include <QFileInfo>
+#include <memory>
 
 #include "app/mainform.h"
 #include "app/tablanguage.h"
 #include "dialogs/importdialog.h"
 #include "grid/view/lnggridview.h"
 #include "language/language.h"
+#include "language/languagefiles.h"
 #include "support/userprompt.h"
+
+namespace {
+
+// The first of AFiles that can be read and holds a language; nullptr when
+// none does. The import dialog names each file it cannot read.
+std::unique_ptr<TLanguage> firstReadableFile(const QStringList& AFiles) {
+  for (const QString& file : AFiles) {
+    auto language = std::make_unique<TLanguage>();
+    QString reason;
+    try {
+      if (LoadLanguageQuietly(*language, file, reason) && language->LangCount() > 0) return language;
+    } catch (const std::exception&) {
+      // Not readable: the next file offers the languages.
+    }
+  }
+  return nullptr;
+}
+
+// The language offered for import: the one picked at the previous import when
+// ALanguage has it, otherwise its first language that is not the main
+// language (importing English would overwrite the source texts).
+QString offeredLanguage(const TLanguage& ALanguage, const QString& APrevious) {
+  if (!APrevious.isEmpty() && ALanguage.LanguageToIndex(APrevious) >= 0) return APrevious;
+  for (const QString& code : ALanguage.Languages())
+    if (code.compare(ReferenceLanguage(), Qt::CaseInsensitive) != 0) return code;
+  return APrevious;
+}
+
+}  // namespace
 
 void TMainForm::ActFileImportExecute() {
   if (PageCount() == 0) return;
@@ -16,9 +47,16 @@ void TMainForm::ActFileImportExecute() {
       OpenFilesDialog(QStringLiteral("Select language file"), FImportFolder, QStringLiteral("Language files|*.lng"));
   if (files.isEmpty()) return;
   FImportFolder = QFileInfo(files.first()).absolutePath();
+  // A damaged file among the returned ones does not stop the others: the
+  // languages come from the first readable file.
   QString lang = FImportLang;
-  if (!SelectFileLanguage(QStringLiteral("Select language to import"), files.first(), lang)) return;
-  FImportLang = lang;
+  if (std::unique_ptr<TLanguage> first = firstReadableFile(files)) {
+    lang = offeredLanguage(*first, FImportLang);
+    if (!SelectFileLanguage(QStringLiteral("Select language to import"), QString(), lang, first.get())) return;
+    FImportLang = lang;
+  } else if (lang.isEmpty()) {
+    lang = ReferenceLanguage();  // no file to pick from: the dialog only names the unreadable files
+  }
 
   std::vector<TStringGridLng*> grids;
   for (int i = 0; i < PageCount(); ++i) {

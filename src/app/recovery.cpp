@@ -9,6 +9,7 @@
 #include <QUndoStack>
 #include <memory>
 
+#include "app/filewatch.h"
 #include "app/mainform.h"
 #include "app/tablanguage.h"
 #include "grid/itemsnapshot.h"
@@ -153,7 +154,24 @@ bool TRecoveryKeeper::writeTab(TTabLanguage* ATab, const QString& APending, QStr
     AReason = QString::fromUtf8(e.what());
   }
   if (patch) kept.Swap(*lng);
-  return ok && RecordRecovery(original, QDateTime::currentDateTimeUtc(), AReason);
+  return ok && RecordRecovery(original, QDateTime::currentDateTimeUtc(), baseOf(ATab), AReason);
+}
+
+TRecoveryBase TRecoveryKeeper::baseOf(TTabLanguage* ATab) {
+  TRecoveryBase base;
+  const TDiskState& known = ATab->DiskState();
+  if (!known.Exists || known.Size < 0) return base;  // a version of unknown bytes
+  base.Size = known.Size;
+  base.Modified = known.Modified;
+  // Changed on disk under the edits: the bytes they were made on are gone.
+  if (!TDiskState::Read(ATab->FileName(), &known).SameContent(known)) return base;
+  TTabState& state = FTabs[ATab];
+  if (state.BaseHash.isEmpty() || state.BaseOf != known.Hash) {
+    state.BaseHash = RecoveryBaseOf(ATab->FileName()).Hash;
+    state.BaseOf = known.Hash;
+  }
+  base.Hash = state.BaseHash;
+  return base;
 }
 
 void TRecoveryKeeper::reportFailure(TTabLanguage* ATab, const QString& AReason) {
@@ -199,15 +217,32 @@ void TRecoveryKeeper::OfferRestore(TTabLanguage* ATab) {
     return;
   }
   const QString time = entry.Time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  // Another program may have written the file after the changes were kept:
+  // restored, they would silently take the place of its version.
+  const bool changedOnDisk = OriginalChangedSince(entry);
+  const QString changedText = changedOnDisk
+                                  ? QStringLiteral(
+                                        "The file on disk was changed since: it is not the version these changes were "
+                                        "made on. Restored, they replace that version when you save, and saving asks "
+                                        "first.\r\r")
+                                  : QString();
   const TModalResult answer =
-      MessageDialog(QStringLiteral("Language file \"%1\" has unsaved changes from %2 that were kept for recovery.\r\r"
-                                   "Yes: restore them (the file on disk stays as it is until you save).\r"
-                                   "No: discard them.\r"
-                                   "Cancel: keep them for later.")
-                        .arg(ATab->FileName(), time),
-                    mtConfirmation, mbYesNoCancel, mbYes);
+      MessageDialog(QStringLiteral("Language file \"%1\" has unsaved changes from %2 that were kept for recovery.\r\r")
+                            .arg(ATab->FileName(), time) +
+                        changedText +
+                        QStringLiteral("Yes: restore them (the file on disk stays as it is until you save).\r"
+                                       "No: discard them.\r"
+                                       "Cancel: keep them for later."),
+                    changedOnDisk ? mtWarning : mtConfirmation, mbYesNoCancel, mbYes);
   if (answer == mrYes) {
     ATab->RestoreContent(std::move(recovered));
+    // The content was not made on the file now on disk: Save asks, as for any
+    // file changed on disk since it was loaded.
+    if (changedOnDisk) {
+      TDiskState other;
+      other.Exists = true;  // size and bytes unknown: never the file's
+      ATab->SetDiskState(other);
+    }
     TTabState& state = FTabs[ATab];
     state = TTabState();
     state.Written = ATab->FileName();  // the recovery file holds the tab's content now

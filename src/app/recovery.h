@@ -5,11 +5,15 @@
 // mouse for a while, and before a test run or zipping. Saving, reloading or
 // closing the tab without saving removes it. When a file with a recovery file
 // opens, the translator chooses: restore the changes into the tab, discard
-// them, or keep them for later.
+// them, or keep them for later. When the file on disk is no longer the version
+// the changes were made on, the question says so, and a restored tab's Save
+// asks before it writes over that file.
 
 #include <QHash>
 #include <QObject>
 #include <QString>
+
+#include "support/recoverystore.h"
 
 class QTimer;
 class TMainForm;
@@ -49,7 +53,11 @@ private:
     bool Dirty = false;  // changed since the last write
     QString Written;     // the original whose recovery file this tab wrote
     QString EditorText;  // the open editor's text at the last write
+    QByteArray BaseOf;   // the tab's hash of the file its content was made on ...
+    QByteArray BaseHash;  // ... and that file's lasting hash, taken once
   };
+  // The file ATab's content was made on, as the recovery record keeps it.
+  TRecoveryBase baseOf(TTabLanguage* ATab);
   // The open editor's text when it differs from the cell's (a null string otherwise).
   static QString pendingEditorText(TTabLanguage* ATab);
   bool writeTab(TTabLanguage* ATab, const QString& APending, QString& AReason);

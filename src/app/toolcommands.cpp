@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QMenu>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include "app/grabberwindow.h"
 #include "app/mainform.h"
@@ -27,9 +26,6 @@
 #include "support/version.h"
 
 namespace {
-
-// A test program still gone this long after its start ended at once.
-const int kEndedAtOnceMs = 1500;
 
 void showError(const QString& AText) { MessageDialog(AText, mtError, btn(mbOK)); }
 
@@ -81,18 +77,18 @@ bool TMainForm::RunTestProgram(const QString& AExe, const QString& ASetupParam) 
   }
   TTestCommand command;
   QString error;
-  qint64 pid = 0;
+  // A program that ends right away with an error (a missing library, a wrong
+  // setup text) would otherwise go unnoticed: the editor does not wait for it.
+  // One that ends at once with exit code 0 did what it was asked.
+  const auto checked = [this, AExe](const TWatchedEnd& AEnd) {
+    if (AEnd.Failed()) showError(TestEndedText(AExe, AEnd));
+    emit testProgramChecked(AExe);
+  };
   if (!BuildTestCommand(AExe, ASetupParam, QStandardPaths::findExecutable(QStringLiteral("wine")), command, &error) ||
-      !StartTestCommand(command, &pid, &error)) {
+      !StartTestCommand(command, kTestStartWatchMs, this, checked, nullptr, &error)) {
     showError(error);
     return false;
   }
-  // A program that ends right away (a missing library, a wrong setup text) would
-  // otherwise go unnoticed: the editor does not wait for it.
-  QTimer::singleShot(kEndedAtOnceMs, this, [this, pid, AExe]() {
-    if (!ProcessRunning(pid)) showError(TestEndedText(AExe));
-    emit testProgramChecked(AExe);
-  });
   return true;
 }
 
@@ -112,7 +108,9 @@ void TMainForm::ActHelpContentsExecute() {
 
 void TMainForm::ActHelpContactExecute() { SendSupportMail(SupportAddress(), GetProductName(), {}); }
 
-void TMainForm::ActHelpUpdateExecute() { ShellOpen(UpdatePageAddress()); }
+// Whether a page opens shows only when the opener ends: a desktop without a
+// browser ends it with an error, which is told without holding up the window.
+void TMainForm::ActHelpUpdateExecute() { OpenAddressWatched(UpdatePageAddress(), this); }
 
 void TMainForm::connectToolCommands() {
   TMainActions& A = FActions;

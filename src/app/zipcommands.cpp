@@ -97,14 +97,17 @@ void TMainForm::ActFileZipExecute() {
 void TMainForm::ActFileZipEmailExecute() {
   FRecovery->WriteChanged();
   if (PageCount() == 0 || !QuerySaveAll()) return;
-  const QStringList names = LanguagesManager().GetLanguagesDisplayArray(true);
+  // Box i names the valid language i: its code, not a position in some file's
+  // own list of languages, goes into the subject.
+  const QStringList codes = LanguagesManager().ValidLanguages();
+  QStringList names;
+  for (const QString& code : codes) names.append(LanguageDisplayName(code, true));
   QList<bool> checked(names.size(), false);
   if (!SelectCheckDialog(QStringLiteral("Select"),
                          QStringLiteral("Which languages do you want to send in (used for subject line only)?"), names,
                          QString(), checked))
     return;
-  const TLanguage* active = GetGrid()->Grid().Language();
-  const QString languages = active ? languageText(active->Languages(), checked) : QString();
+  const QString languages = languageText(codes, checked);
   if (languages.isEmpty()) return;
 
   QStringList attachments;

@@ -7,12 +7,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include "language/language.h"
 #include "language/languagesmanager.h"
+#include "language/locales.h"
 #include "support/generaltexts.h"
+#include "support/infolines.h"
 #include "support/shell.h"
 #include "support/sysinfo.h"
 #include "support/version.h"
@@ -56,6 +59,25 @@ QString InfoAppName(const QString& Title) {
   const int open = Title.indexOf(QLatin1Char('['));
   if (open >= 0 && Title.indexOf(QLatin1Char(']'), open + 1) > open) return Title.left(open).trimmed();
   return Title;
+}
+
+QString LocaleReportText(quint32 ALocaleID) {
+  const QString code = LocaleIDToLanguage(ALocaleID);
+  return QStringLiteral("%1 [%2]").arg(LanguageEnglishName(code), code);
+}
+
+QString SystemInfoText() {
+  return QStringLiteral("OS: ") + OsVersionText() + QStringLiteral("\r\n") +
+         QStringLiteral("Memory available to Windows:") + QStringLiteral(" ") + MemoryText() + QStringLiteral("\r\n") +
+         QStringLiteral("CPU-Cores detected:") + QStringLiteral(" ") + QString::number(QThread::idealThreadCount()) +
+         QStringLiteral("\r\n") +
+         QStringLiteral("System/User locale: %1 / %2")
+             .arg(LocaleReportText(PosixLocaleToLocaleID(SystemLocaleName())), LocaleReportText(UserDefaultLocaleID()));
+}
+
+QString FullSystemReport() {
+  const QString extra = InfoLinesText();
+  return extra.isEmpty() ? SystemInfoText() : SystemInfoText() + QStringLiteral("\r\n") + extra;
 }
 
 void TLbEmbossed::SetEmbossed(bool AValue) {

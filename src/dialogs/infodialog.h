@@ -32,6 +32,17 @@ const TMakerContacts& MakerContacts();
 // end everything is removed and the rest trimmed; otherwise Title as it is.
 QString InfoAppName(const QString& Title);
 
+// "<English language name> [<three-letter abbreviation>]" of the locale
+// ALocaleID, e.g. "German [DEU]" or "French [FRC]" (French, Canada).
+QString LocaleReportText(quint32 ALocaleID);
+// The report about the computer: "OS: ..." CR LF "Memory available to
+// Windows: ..." CR LF "CPU-Cores detected: <logical processors>" CR LF
+// "System/User locale: <name> [<abbr>] / <name> [<abbr>]".
+QString SystemInfoText();
+// SystemInfoText and, when InfoLines holds any text, a CR LF and that text:
+// the whole report of the dialog.
+QString FullSystemReport();
+
 // A label whose text is embossed: drawn one pixel right and down in white,
 // one pixel left and up in grey, then in its own colour at its place.
 class TLbEmbossed : public QLabel {

@@ -52,6 +52,10 @@ TFmSearch::TFmSearch(QWidget* AParent) : QDialog(AParent) {
   FCobFind->setEditable(true);
   // The history is kept by Execute; Enter closes the dialog instead of adding an entry.
   FCobFind->setInsertPolicy(QComboBox::NoInsert);
+  // An editable combo box completes typing inline from its list: "Main" would
+  // become "Main Menu" from the history, and the longer text be searched. The
+  // history stays in the drop-down list.
+  FCobFind->setCompleter(nullptr);
   FCobFind->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   FCobFind->setMinimumContentsLength(30);
   FLabel1->setBuddy(FCobFind);

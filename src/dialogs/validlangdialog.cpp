@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "grid/stringgridlng.h"
+#include "language/language.h"
 #include "language/languagesmanager.h"
 #include "language/locales.h"
 #include "support/delimitedtext.h"
@@ -240,7 +241,24 @@ void TFmEditValLang::RebuildLists() {
 }
 
 void TFmEditValLang::StringGridColumnMoved(int FromIndex, int ToIndex) {
+  if (FMovingBack) return;
   if (FromIndex < 1 || ToIndex < 1 || FromIndex > FLanguageList.size() || ToIndex > FLanguageList.size()) return;
+  // The main language is the source text of every item: were another language
+  // before it, that language would become the source column of every file.
+  // The main language may only come back to the front.
+  const int main = IndexOfText(FLanguageList, ReferenceLanguage());
+  const bool refused =
+      main >= 0 && (main == FromIndex - 1 ? ToIndex != 1 : ToIndex - 1 <= main - (FromIndex - 1 < main ? 1 : 0));
+  if (refused) {
+    FMovingBack = true;
+    FGrid->horizontalHeader()->moveSection(ToIndex - 1, FromIndex - 1);
+    FMovingBack = false;
+    MessageDialog(QStringLiteral("%1 is the main language: it stays the first language, and no language can be "
+                                 "moved before it.")
+                      .arg(columnTitle(FLanguageList.at(main))),
+                  mtInformation, btn(mbOK));
+    return;
+  }
   FLanguageList.move(FromIndex - 1, ToIndex - 1);
 }
 

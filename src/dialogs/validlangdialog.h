@@ -2,8 +2,9 @@
 // The valid-languages editor: a matrix of the open files against every
 // language code found in them, with the two valid-language lists of the
 // language configuration ("Edit list", "Run list") below the files. The user
-// toggles list membership, reorders the languages by moving their columns and
-// adds or deletes a language in one file. Adding and deleting act on the open
+// toggles list membership, reorders the languages by moving their columns (the
+// main language, ENU, stays before every other) and adds or deletes a language
+// in one file. Adding and deleting act on the open
 // file at once (through the caller); the lists reach the configuration only on OK.
 //
 // Grid coordinates as the matrix reads: row 0 is the title row, column 0 the
@@ -60,8 +61,10 @@ public:
   QPoint CellCenter(int ACol, int ARow) const;
 
   // Handlers: toggle list membership of the current cell, a column moved
-  // (FromIndex/ToIndex in grid columns), the context menu at a viewport
-  // position, add and delete the current column's language in the current file.
+  // (FromIndex/ToIndex in grid columns; a move of the main language other than
+  // to the front, or of another language before it, is moved back with a
+  // message), the context menu at a viewport position, add and delete the
+  // current column's language in the current file.
   void StringGridDblClick();
   void StringGridColumnMoved(int FromIndex, int ToIndex);
   void StringGridContextPopup(const QPoint& AMousePos);
@@ -96,4 +99,5 @@ private:
   QAction* FMitToggleUse = nullptr;
   QAction* FMitAddLang = nullptr;
   QAction* FMitDelLang = nullptr;
+  bool FMovingBack = false;  // a refused move is being undone
 };

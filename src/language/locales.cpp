@@ -435,6 +435,19 @@ int matchUserLocale(const icu::Locale& L) {
   return index;
 }
 
+// A locale named the POSIX way or by a BCP 47 tag, as ICU knows it. The
+// canonical form turns glibc's retired codes ("iw_IL", "sh_RS") into today's.
+icu::Locale canonicalLocaleOf(const QString& Raw) {
+  return icu::Locale::createCanonical(icuLocaleOf(posixToBcp47(Raw)).getName());
+}
+
+// LCID of the table locale that fits L best; 0x0409 when none does.
+quint32 localeIdOf(const icu::Locale& L) {
+  const bool known = *L.getLanguage() != '\0';
+  const int index = known ? matchUserLocale(L) : -1;
+  return index >= 0 ? localeTable()[index].LCID : 0x0409;
+}
+
 struct TUserLocale {
   QString Raw;
   bool Valid = false;
@@ -450,11 +463,9 @@ const TUserLocale& userLocale() {
     return cached;
   cached.Raw = raw;
   cached.Valid = true;
-  // Canonical form turns glibc's retired codes ("iw_IL", "sh_RS") into today's.
-  const icu::Locale locale = icu::Locale::createCanonical(icuLocaleOf(posixToBcp47(raw)).getName());
+  const icu::Locale locale = canonicalLocaleOf(raw);
   const bool known = *locale.getLanguage() != '\0';
-  const int index = known ? matchUserLocale(locale) : -1;
-  cached.LCID = index >= 0 ? localeTable()[index].LCID : 0x0409;
+  cached.LCID = localeIdOf(locale);
   // A UI language ICU cannot name languages in would yield codes; English reads better.
   const bool named = known && !icuDisplayText(uloc_getDisplayLanguage, "en", locale.getName()).isEmpty();
   cached.UiLocale = named ? locale : icu::Locale("en");
@@ -555,6 +566,8 @@ QString LanguageDisplayName(const QString& Code, bool IncludeExt) {
 }
 
 quint32 UserDefaultLocaleID() { return userLocale().LCID; }
+
+quint32 PosixLocaleToLocaleID(const QString& PosixOrBcp47) { return localeIdOf(canonicalLocaleOf(PosixOrBcp47)); }
 
 QString UserLocaleAbbrev() { return LocaleIDToLanguage(UserDefaultLocaleID()); }
 

@@ -41,6 +41,9 @@ QString LanguageDisplayName(const QString& Code, bool IncludeExt);
 // LCID of the user's locale; a bare language ("de") means its most likely
 // country; C, POSIX, unset or unknown give 0x0409.
 quint32 UserDefaultLocaleID();
+// LCID of a locale named the POSIX way ("de_CH.UTF-8") or by a BCP 47 tag,
+// matched as the user's locale is; C, POSIX, empty or unknown give 0x0409.
+quint32 PosixLocaleToLocaleID(const QString& PosixOrBcp47);
 // Three-letter abbreviation of UserDefaultLocaleID().
 QString UserLocaleAbbrev();
 // The user's locale as the languages manager weighs it against the valid

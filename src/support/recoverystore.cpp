@@ -20,6 +20,9 @@ QString& folderOverride() {
 const QString kInfoSuffix = QStringLiteral(".info");
 const QString kOriginalKey = QStringLiteral("Original=");
 const QString kTimeKey = QStringLiteral("Time=");
+const QString kBaseSizeKey = QStringLiteral("BaseSize=");
+const QString kBaseTimeKey = QStringLiteral("BaseTime=");
+const QString kBaseHashKey = QStringLiteral("BaseHash=");
 
 // The original's full name as the key: the canonical path where the file
 // exists (links and "." resolved), else its clean absolute path.
@@ -40,6 +43,15 @@ bool readRecord(const QString& AInfoFile, TRecoveryEntry& AEntry) {
   for (const QString& line : lines) {
     if (line.startsWith(kOriginalKey)) AEntry.Original = line.mid(kOriginalKey.size());
     if (line.startsWith(kTimeKey)) AEntry.Time = QDateTime::fromString(line.mid(kTimeKey.size()), Qt::ISODateWithMs);
+    if (line.startsWith(kBaseSizeKey)) {
+      bool ok = false;
+      AEntry.Base.Size = line.mid(kBaseSizeKey.size()).toLongLong(&ok);
+      AEntry.HasBase = ok;
+      if (!ok) AEntry.Base.Size = -1;
+    }
+    if (line.startsWith(kBaseTimeKey))
+      AEntry.Base.Modified = QDateTime::fromString(line.mid(kBaseTimeKey.size()), Qt::ISODateWithMs);
+    if (line.startsWith(kBaseHashKey)) AEntry.Base.Hash = line.mid(kBaseHashKey.size()).toLatin1();
   }
   return !AEntry.Original.isEmpty() && AEntry.Time.isValid();
 }
@@ -67,11 +79,41 @@ QString RecoveryDataFile(const QString& AOriginal) {
       .filePath(QString::fromLatin1(hash.left(16)) + QLatin1Char('-') + QFileInfo(AOriginal).fileName());
 }
 
-bool RecordRecovery(const QString& AOriginal, const QDateTime& ATime, QString& AReason) {
-  const QString text = kOriginalKey + keyOf(AOriginal) + QLatin1Char('\n') + kTimeKey +
-                       ATime.toUTC().toString(Qt::ISODateWithMs) + QLatin1Char('\n');
+bool RecordRecovery(const QString& AOriginal, const QDateTime& ATime, const TRecoveryBase& ABase, QString& AReason) {
+  QString text = kOriginalKey + keyOf(AOriginal) + QLatin1Char('\n') + kTimeKey +
+                 ATime.toUTC().toString(Qt::ISODateWithMs) + QLatin1Char('\n');
+  text += kBaseSizeKey + QString::number(ABase.Size < 0 ? -1 : ABase.Size) + QLatin1Char('\n');
+  if (ABase.Size >= 0 && ABase.Modified.isValid())
+    text += kBaseTimeKey + ABase.Modified.toUTC().toString(Qt::ISODateWithMs) + QLatin1Char('\n');
+  if (ABase.Size >= 0 && !ABase.Hash.isEmpty())
+    text += kBaseHashKey + QString::fromLatin1(ABase.Hash) + QLatin1Char('\n');
   const QByteArray bytes = text.toUtf8();
   return SaveFileAtomically(infoFileOf(RecoveryDataFile(AOriginal)), bytes, AReason) == srSaved;
+}
+
+TRecoveryBase RecoveryBaseOf(const QString& AFileName) {
+  TRecoveryBase base;
+  const QFileInfo info(AFileName);
+  QFile file(AFileName);
+  if (!info.isFile() || !file.open(QIODevice::ReadOnly)) return base;
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  if (!hash.addData(&file)) return base;
+  base.Size = info.size();
+  base.Modified = info.lastModified();
+  base.Hash = hash.result().toHex();
+  return base;
+}
+
+bool OriginalChangedSince(const TRecoveryEntry& AEntry) {
+  const QFileInfo info(AEntry.Original);
+  if (!info.isFile()) return true;
+  if (!AEntry.HasBase) return info.lastModified() > AEntry.Time;
+  const TRecoveryBase& base = AEntry.Base;
+  if (base.Size < 0 || info.size() != base.Size) return true;
+  // Bytes of the same length: their hash decides (a touched file is the same
+  // version, one written with its old time kept is not); without it the time.
+  if (!base.Hash.isEmpty()) return RecoveryBaseOf(AEntry.Original).Hash != base.Hash;
+  return !base.Modified.isValid() || info.lastModified() != base.Modified;
 }
 
 bool FindRecovery(const QString& AOriginal, TRecoveryEntry& AEntry) {

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "support/userprompt.h"
+#include "support/watchedstart.h"
 
 namespace {
 
@@ -176,6 +177,18 @@ bool OpenWithNotepad(const QString& AFileName) {
   if (command.isEmpty()) return reportShellError(QStringLiteral("No text editor is registered for text/plain."));
   QString error;
   if (gLauncher->StartDetached(command.first(), command.mid(1), QFileInfo(AFileName).absolutePath(), &error))
+    return true;
+  return reportShellError(error);
+}
+
+bool OpenAddressWatched(const QString& AUrl, QObject* AContext, int AWatchMs) {
+  const auto ended = [AUrl](const TWatchedEnd& AEnd) {
+    if (AEnd.Failed())
+      reportShellError(
+          QStringLiteral("nothing on this desktop opened \"%1\" (xdg-open ended with %2).").arg(AUrl, AEnd.Text()));
+  };
+  QString error;
+  if (StartWatched(QStringLiteral("xdg-open"), {AUrl}, QDir::homePath(), AWatchMs, AContext, ended, nullptr, &error))
     return true;
   return reportShellError(error);
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QObject;
+
 // How the shell helpers reach the desktop. The default asks xdg-mime and
 // starts programs with QProcess::startDetached; tests install their own.
 class IShellLauncher {
@@ -36,6 +38,11 @@ QString DefaultProgramFor(const QString& AMimeTypeOrExtension);
 // open it with the text editor (for "Generic failure", i.e. no program
 // registered, only when AOfferNotepad). True when something was started.
 bool ShellOpen(const QString& AFileName, const QString& AParameters = QString(), bool AOfferNotepad = false);
+// Opens the address AUrl with xdg-open without waiting for it, and says so
+// ("ShellExecute Error: ...") when xdg-open ends with an error within
+// AWatchMs: nothing on this desktop opens the address. While AContext lives.
+// False (said as well) when xdg-open cannot be started at all.
+bool OpenAddressWatched(const QString& AUrl, QObject* AContext, int AWatchMs = 10000);
 // Opens AFileName in the desktop's text editor (the program registered for
 // text/plain, else a known editor on PATH).
 bool OpenWithNotepad(const QString& AFileName);

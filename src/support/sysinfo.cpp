@@ -1,12 +1,10 @@
 #include "support/sysinfo.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSysInfo>
-#include <QThread>
 #include <cmath>
-
-#include "support/infolines.h"
 
 namespace {
 
@@ -23,16 +21,6 @@ double meminfoValue(const QString& AMeminfo, const QString& AKey) {
                               QRegularExpression::MultilineOption);
   const QRegularExpressionMatch m = re.match(AMeminfo);
   return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
-}
-
-// A locale named the POSIX way ("de_DE.UTF-8@euro"); C, POSIX and empty mean English.
-QLocale localeOfPosixName(QString AName) {
-  AName = AName.trimmed();
-  AName.truncate(AName.indexOf(QLatin1Char('@')) >= 0 ? AName.indexOf(QLatin1Char('@')) : AName.size());
-  AName.truncate(AName.indexOf(QLatin1Char('.')) >= 0 ? AName.indexOf(QLatin1Char('.')) : AName.size());
-  const QLocale locale(AName);
-  if (AName.isEmpty() || locale.language() == QLocale::C) return QLocale(QLocale::English, QLocale::UnitedStates);
-  return locale;
 }
 
 }  // namespace
@@ -54,44 +42,17 @@ QString MemoryTextFrom(const QString& AMeminfo) {
 
 QString MemoryText() { return MemoryTextFrom(readSmallFile(QStringLiteral("/proc/meminfo"))); }
 
-QLocale SystemLocaleFrom(const QString& AConfigText) {
+QString SystemLocaleNameFrom(const QString& AConfigText) {
   const QRegularExpression re(QStringLiteral("^\\s*LANG\\s*=\\s*\"?([^\"\\s]*)\"?"),
                               QRegularExpression::MultilineOption);
   const QRegularExpressionMatch m = re.match(AConfigText);
-  return localeOfPosixName(m.hasMatch() ? m.captured(1) : QString());
+  return m.hasMatch() ? m.captured(1) : QString();
 }
 
-QLocale SystemDefaultLocale() {
+QString SystemLocaleName() {
   for (const char* name : {"/etc/locale.conf", "/etc/default/locale"}) {
     const QString text = readSmallFile(QString::fromLatin1(name));
-    if (!text.isEmpty()) return SystemLocaleFrom(text);
+    if (!text.isEmpty()) return SystemLocaleNameFrom(text);
   }
-  return SystemLocaleFrom(QString());
-}
-
-QLocale UserDefaultLocale() {
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const QString value = qEnvironmentVariable(name);
-    if (!value.isEmpty()) return localeOfPosixName(value);
-  }
-  return localeOfPosixName(QString());
-}
-
-QString LocaleReportText(const QLocale& ALocale) {
-  return QStringLiteral("%1 [%2]").arg(QLocale::languageToString(ALocale.language()),
-                                       QLocale::languageToCode(ALocale.language(), QLocale::ISO639Part2T));
-}
-
-QString SystemInfoText() {
-  return QStringLiteral("OS: ") + OsVersionText() + QStringLiteral("\r\n") +
-         QStringLiteral("Memory available to Windows:") + QStringLiteral(" ") + MemoryText() + QStringLiteral("\r\n") +
-         QStringLiteral("CPU-Cores detected:") + QStringLiteral(" ") + QString::number(QThread::idealThreadCount()) +
-         QStringLiteral("\r\n") +
-         QStringLiteral("System/User locale: %1 / %2")
-             .arg(LocaleReportText(SystemDefaultLocale()), LocaleReportText(UserDefaultLocale()));
-}
-
-QString FullSystemReport() {
-  const QString extra = InfoLinesText();
-  return extra.isEmpty() ? SystemInfoText() : SystemInfoText() + QStringLiteral("\r\n") + extra;
+  return QString();
 }

@@ -1,10 +1,8 @@
 #pragma once
-// The report about the computer shown in the program information dialog and
-// sent with the support mail: operating system, memory, processor cores and
-// the system and user locales, and the additional lines other parts of the
-// program contribute (InfoLines).
+// What the report about the computer (the program information dialog, the
+// support mail) says of the system: operating system, memory and the locale
+// configured for the system.
 
-#include <QLocale>
 #include <QString>
 
 // Name and release of the operating system and its kernel, for example
@@ -18,22 +16,9 @@ QString MemoryTextFrom(const QString& AMeminfo);
 // MemoryTextFrom of this machine's /proc/meminfo.
 QString MemoryText();
 
-// The locale configured for the whole system: LANG of the given text of
-// /etc/locale.conf or /etc/default/locale ("LANG=de_DE.UTF-8", quotes
-// allowed); C, POSIX and a missing LANG mean English (United States).
-QLocale SystemLocaleFrom(const QString& AConfigText);
-// SystemLocaleFrom of this machine's configuration file.
-QLocale SystemDefaultLocale();
-// The user's locale from the environment (LC_ALL, LC_MESSAGES, LANG); C,
-// POSIX or none mean English (United States).
-QLocale UserDefaultLocale();
-// "<English language name> [<three-letter ISO 639-2/T code>]", e.g. "German [deu]".
-QString LocaleReportText(const QLocale& ALocale);
-
-// The report: "OS: ..." CR LF "Memory available to Windows: ..." CR LF
-// "CPU-Cores detected: <logical processors>" CR LF
-// "System/User locale: <name> [<abbr>] / <name> [<abbr>]".
-QString SystemInfoText();
-// SystemInfoText and, when InfoLines holds any text, a CR LF and that text:
-// the whole report of the program information dialog.
-QString FullSystemReport();
+// The locale configured for the whole system, as named there: LANG of the
+// given text of /etc/locale.conf or /etc/default/locale ("LANG=de_DE.UTF-8",
+// quotes allowed, gives "de_DE.UTF-8"); empty without LANG.
+QString SystemLocaleNameFrom(const QString& AConfigText);
+// SystemLocaleNameFrom of this machine's configuration file.
+QString SystemLocaleName();

@@ -29,27 +29,31 @@ bool BuildTestCommand(const QString& AExe, const QString& ASetupParam, const QSt
   const QString path = file.absoluteFilePath();
   ACommand.Arguments = QProcess::splitCommand(TestParameters(ASetupParam));
   ACommand.WorkingDir = file.absolutePath();
-  if (isWindowsProgram(file)) {
-    if (AWine.isEmpty())
-      return fail(QStringLiteral("The test program \"%1\" is a Windows program and wine is not installed to run it.")
-                      .arg(path));
+  if (isWindowsProgram(file) && !AWine.isEmpty()) {
     ACommand.Program = AWine;
     ACommand.Arguments.prepend(path);
     return true;
   }
-  if (!file.isExecutable())
+  // Without wine a ".exe" runs directly: it may be a program of this system
+  // (a script or a binary) that keeps the name of the Windows one.
+  if (!file.isExecutable()) {
+    if (isWindowsProgram(file))
+      return fail(QStringLiteral("The test program \"%1\" is a Windows program, wine is not installed to run it, and "
+                                 "the file is not executable.")
+                      .arg(path));
     return fail(QStringLiteral("The test program \"%1\" cannot be started: the file is not executable.").arg(path));
+  }
   ACommand.Program = path;
   return true;
 }
 
-bool StartTestCommand(const TTestCommand& ACommand, qint64* APid, QString* AError) {
-  QProcess process;
-  process.setProgram(ACommand.Program);
-  process.setArguments(ACommand.Arguments);
-  process.setWorkingDirectory(ACommand.WorkingDir);
-  if (process.startDetached(APid)) return true;
-  if (AError) *AError = QStringLiteral("ShellExecute Error: ") + process.errorString();
+bool StartTestCommand(const TTestCommand& ACommand, int AWatchMs, QObject* AContext, TWatchedEndHandler AOnEnd,
+                      qint64* APid, QString* AError) {
+  QString reason;
+  if (StartWatched(ACommand.Program, ACommand.Arguments, ACommand.WorkingDir, AWatchMs, AContext, std::move(AOnEnd),
+                   APid, &reason))
+    return true;
+  if (AError) *AError = QStringLiteral("ShellExecute Error: ") + reason;
   return false;
 }
 
@@ -65,9 +69,9 @@ bool ProcessRunning(qint64 APid) {
   return state != 'Z' && state != 'X';
 }
 
-QString TestEndedText(const QString& AExe) {
-  return QStringLiteral("The test program \"%1\" ended right after it was started.")
-      .arg(QDir::toNativeSeparators(AExe));
+QString TestEndedText(const QString& AExe, const TWatchedEnd& AEnd) {
+  return QStringLiteral("The test program \"%1\" ended right after it was started (%2).")
+      .arg(QDir::toNativeSeparators(AExe), AEnd.Text());
 }
 
 QString CharMapProgram() {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "support/watchedstart.h"
+
 // A program with its arguments, started without a shell.
 struct TTestCommand {
   QString Program;
@@ -18,21 +20,28 @@ struct TTestCommand {
 QString TestParameters(const QString& ASetupParam);
 
 // The command that runs AExe with TestParameters(ASetupParam) in the folder of
-// AExe; a ".exe" runs through AWine (the path of wine, empty when it is not
-// installed). False with the message for the user in AError when the program
-// is missing, is a Windows program without wine, or cannot be executed.
+// AExe; a ".exe" runs through AWine (the path of wine), or directly when wine
+// is not installed (AWine empty). False with the message for the user in
+// AError when the program is missing or cannot be executed.
 bool BuildTestCommand(const QString& AExe, const QString& ASetupParam, const QString& AWine, TTestCommand& ACommand,
                       QString* AError);
 
-// Starts ACommand detached from the editor; its process id in APid. False
-// with "ShellExecute Error: " and the reason in AError.
-bool StartTestCommand(const TTestCommand& ACommand, qint64* APid, QString* AError);
+// How long after its start a test program that ends with an error counts as
+// one that could not run: 1.5 s.
+constexpr int kTestStartWatchMs = 1500;
+
+// Starts ACommand detached from the editor (it runs on after the editor
+// ends); its process id in APid. False with "ShellExecute Error: " and the
+// reason in AError when it cannot be executed. Otherwise AOnEnd hears, on the
+// GUI thread and while AContext lives, whether it ended within AWatchMs and how.
+bool StartTestCommand(const TTestCommand& ACommand, int AWatchMs, QObject* AContext, TWatchedEndHandler AOnEnd,
+                      qint64* APid, QString* AError);
 
 // The process APid still runs (it exists and has not ended as a zombie).
 bool ProcessRunning(qint64 APid);
 
-// Told when the test program ended right after its start.
-QString TestEndedText(const QString& AExe);
+// Told when the test program ended with an error (AEnd failed) right after its start.
+QString TestEndedText(const QString& AExe, const TWatchedEnd& AEnd);
 
 // The desktop's character map: the first of gucharmap, gnome-characters and
 // kcharselect found on PATH; empty when none is installed.

@@ -117,8 +117,7 @@ protected:
                    QStringLiteral("dup"));
   }
 
-private:
-  QString logPath() const { return QDir(Tools.path()).filePath(QStringLiteral("calls.log")); }
+  // A stand-in AName first on PATH: it logs its call, then runs ABody.
   void writeTool(const QString& AName, const QByteArray& ABody) {
     QFile file(QDir(Tools.path()).filePath(AName));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -128,5 +127,8 @@ private:
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
                         QFile::ReadOther | QFile::ExeOther);
   }
+
+private:
+  QString logPath() const { return QDir(Tools.path()).filePath(QStringLiteral("calls.log")); }
   QByteArray FOldPath;
 };

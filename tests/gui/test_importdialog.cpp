@@ -410,4 +410,56 @@ TEST(ImportCommand, ReturnedFilesGoIntoTheirOpenFilesAndAreSaved) {
       << demo.Prompt.Messages.join(QLatin1Char('|')).toStdString();
 }
 
+// A damaged first file does not stop the import: the languages are offered
+// from the next file, which is imported, and the damaged one is named. The
+// language offered first is the first one that is not English.
+TEST(ImportCommand, ADamagedFirstFileIsNamedAndTheNextOffersItsLanguagesNotEnglishFirst) {
+  TDemoProject demo;
+  ASSERT_TRUE(demo.Prepare());
+  ASSERT_TRUE(QDir(demo.Dir.path()).mkpath(QStringLiteral("returned/damaged")));
+  const QString damaged = demo.Path(QStringLiteral("returned/damaged/main.lng"));
+  const QString dialogsFile = demo.Path(QStringLiteral("returned/dialogs.lng"));
+  for (const auto& [file, bytes] : {std::pair{damaged, QByteArray("<Korvex_XML><DocumentProperties>")},
+                                    std::pair{dialogsFile, returnedCopy(demo, QStringLiteral("dialogs.lng"))}}) {
+    ASSERT_FALSE(bytes.isEmpty());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  TLanguage probe;
+  ASSERT_TRUE(probe.LoadFromFile(dialogsFile));
+  ASSERT_EQ(probe.LanguageToIndex(ENU), 0);
+  const int deuIndex = probe.LanguageToIndex(DEU);
+  ASSERT_EQ(deuIndex, 1) << "German is the first language after English";
+
+  ASSERT_TRUE(demo.Start({QStringLiteral("-m:i")}));
+  TMainForm& form = *demo.Form;
+  TTabLanguage* dialogs = form.GetTab(form.IndexOfFile(QStringLiteral("dialogs")));
+  TTabLanguage* mainTab = form.GetTab(form.IndexOfFile(QStringLiteral("main")));
+  ASSERT_TRUE(dialogs && mainTab);
+  demo.Prompt.Asked.clear();
+  demo.Prompt.Messages.clear();
+  demo.Prompt.FileAnswers.push_back({damaged, dialogsFile});
+  demo.Prompt.RadioAnswers.push_back(deuIndex);
+  QStringList pages;
+  ActOnNextModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<TFmImportLng*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    for (int i = 0; i < dialog->PageCount(); ++i) pages << dialog->PageControl()->tabText(i);
+    QTest::mouseClick(dialog->BtnOK(), Qt::LeftButton);
+    if (dialog->isVisible()) dialog->reject();
+  });
+  form.ActFileImportExecute();
+  ASSERT_EQ(demo.Prompt.Asked.size(), 2u);
+  EXPECT_EQ(demo.Prompt.Asked[1].Kind, QStringLiteral("radio"));
+  EXPECT_EQ(demo.Prompt.Asked[1].Items, probe.GetLanguagesDisplayArray(true));
+  EXPECT_EQ(demo.Prompt.Asked[1].Index, deuIndex) << "offered first: German, not English";
+  EXPECT_EQ(pages, QStringList{QStringLiteral("dialogs")});
+  EXPECT_TRUE(dialogs->Modified());
+  EXPECT_FALSE(mainTab->Modified());
+  ASSERT_EQ(demo.Prompt.Messages.size(), 1) << demo.Prompt.Messages.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(demo.Prompt.Messages[0].contains(damaged + QStringLiteral(": ")))
+      << demo.Prompt.Messages[0].toStdString();
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "dialogs/infodialog.h"
 #include "guitesthelpers.h"
 #include "language/language.h"  // before the demo project: its manager owns languages
+#include "language/locales.h"
 #include "support/infolines.h"
 #include "support/shell.h"
 #include "support/sysinfo.h"
@@ -111,6 +112,57 @@ TEST(InfoDialog, ReportShowsThisMachineAndTheContributedLines) {
   EXPECT_TRUE(dialog.InfoMemo()->isReadOnly());
   EXPECT_EQ(dialog.InfoMemo()->lineWrapMode(), QPlainTextEdit::NoWrap);
   EXPECT_GE(dialog.InfoMemo()->height(), 60);
+}
+
+// The locales are named as the language files name languages: by the
+// three-letter Windows abbreviation of the locale, country included.
+TEST(InfoDialog, ReportNamesTheLocalesByTheirAbbreviations) {
+  const struct {
+    const char* Posix;
+    const char* Text;
+  } cases[] = {
+      {"de_DE.UTF-8", "German [DEU]"}, {"de_CH.UTF-8", "German [DES]"},  {"fr_CA.UTF-8", "French [FRC]"},
+      {"pt_BR", "Portuguese [PTB]"},   {"en_US.UTF-8", "English [ENU]"}, {"en_GB", "English [ENG]"},
+      {"C.UTF-8", "English [ENU]"},    {"POSIX", "English [ENU]"},       {"", "English [ENU]"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LocaleReportText(PosixLocaleToLocaleID(QString::fromUtf8(c.Posix))), QString::fromUtf8(c.Text))
+        << c.Posix;
+
+  // The user's locale comes from the environment.
+  const QByteArray saved = qgetenv("LC_ALL");
+  SetUserLocaleOverride(QString());
+  qputenv("LC_ALL", "it_IT.UTF-8");
+  const QString report = SystemInfoText();
+  if (saved.isEmpty())
+    qunsetenv("LC_ALL");
+  else
+    qputenv("LC_ALL", saved);
+  const QStringList lines = report.split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), 4) << report.toStdString();
+  EXPECT_EQ(lines[0], QStringLiteral("OS: ") + OsVersionText());
+  const QString memory = MemoryText();
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Memory available to Windows: ") +
+                                  memory.left(memory.indexOf(QStringLiteral(" MB, ")) + 5)))
+      << lines[1].toStdString();
+  EXPECT_EQ(lines[2], QStringLiteral("CPU-Cores detected: %1").arg(QThread::idealThreadCount()));
+  EXPECT_EQ(lines[3], QStringLiteral("System/User locale: ") +
+                          LocaleReportText(PosixLocaleToLocaleID(SystemLocaleName())) +
+                          QStringLiteral(" / Italian [ITA]"));
+}
+
+TEST(InfoDialog, FullReportAddsTheContributedLines) {
+  const QStringList saved = InfoLines();
+  InfoLines().clear();
+  EXPECT_EQ(FullSystemReport(), SystemInfoText());
+  AddInfoLine(QStringLiteral("  "));
+  EXPECT_EQ(FullSystemReport(), SystemInfoText());
+  AddInfoLine(QStringLiteral("-"));
+  AddInfoLine(QStringLiteral("This software uses ZIP compression:"));
+  const QString full = FullSystemReport();
+  InfoLines() = saved;
+  EXPECT_EQ(full, SystemInfoText() + QStringLiteral("\r\n") + QString(65, QLatin1Char('-')) +
+                      QStringLiteral("\r\nThis software uses ZIP compression:"));
 }
 
 // Clicking the links opens a prepared mail and the web page through the desktop.

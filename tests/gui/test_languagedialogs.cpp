@@ -207,6 +207,20 @@ protected:
   QString ini(const char* AKey) const {
     return ReadIniString(Project, QStringLiteral("Options"), QString::fromLatin1(AKey), QStringLiteral("(none)"));
   }
+  // Drags the title at grid column AFrom with the mouse onto the place of grid column ATo.
+  static void dragTitle(TFmEditValLang* AForm, int AFrom, int ATo) {
+    QHeaderView* titles = AForm->StringGrid()->horizontalHeader();
+    const int y = titles->height() / 2;
+    const int from = titles->logicalIndex(AFrom - 1), to = titles->logicalIndex(ATo - 1);
+    const QPoint start(titles->sectionViewportPosition(from) + titles->sectionSize(from) / 2, y);
+    // Past the middle of the target's title, on the side the drag comes from.
+    const int x = ATo < AFrom ? titles->sectionViewportPosition(to) + 3
+                              : titles->sectionViewportPosition(to) + titles->sectionSize(to) - 3;
+    const QPoint end(x, y);
+    QTest::mousePress(titles->viewport(), Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 10; ++step) QTest::mouseMove(titles->viewport(), start + (end - start) * step / 10);
+    QTest::mouseRelease(titles->viewport(), Qt::LeftButton, {}, end);
+  }
   static void doubleClick(TFmEditValLang* AForm, int ACol, int ARow) {
     QWidget* viewport = AForm->StringGrid()->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, AForm->CellCenter(ACol, ARow));
@@ -276,28 +290,68 @@ TEST_F(ValidLangDialogTest, CancelKeepsTheListsAndTheFile) {
   EXPECT_EQ(f.readAll(), bytes);
 }
 
-// Dragging the DEU title before ENU: the caller's list and both written lists
-// take the new order.
-TEST_F(ValidLangDialogTest, DraggingAColumnReordersTheLists) {
+// The main language stays the first column: a drag of another language before
+// it, or of the main language away from the front, is moved back with a
+// message; other columns move, and the caller's list and both written lists
+// take their order.
+TEST_F(ValidLangDialogTest, DraggingAColumnReordersTheListsBehindTheMainLanguage) {
+  const QString FRA = QStringLiteral("FRA");
+  Codes = QStringList{ENU, DEU, FRA};
+  const QString refusal = QStringLiteral(
+      "English [ENU] is the main language: it stays the first language, and no language can be "
+      "moved before it.");
+  const struct {
+    int From, To;  // grid columns (places) of the drag
+    bool Moves;
+    const char* Titles;  // the title row after the drag
+  } drags[] = {
+      {2, 1, false, "|English [ENU]|German [DEU]|French [FRA]"},
+      {3, 1, false, "|English [ENU]|German [DEU]|French [FRA]"},
+      {1, 3, false, "|English [ENU]|German [DEU]|French [FRA]"},
+      {3, 2, true, "|English [ENU]|French [FRA]|German [DEU]"},
+  };
+  QStringList titleRows, messages;
   ActOnNextModal([&](QWidget* modal) {
     auto* form = qobject_cast<TFmEditValLang*>(modal);
     ASSERT_NE(form, nullptr);
-    doubleClick(form, 2, 4);  // DEU into the run list too
-    QHeaderView* titles = form->StringGrid()->horizontalHeader();
-    const int y = titles->height() / 2;
-    const QPoint from(titles->sectionViewportPosition(1) + titles->sectionSize(1) / 2, y);
-    const QPoint to(titles->sectionViewportPosition(0) + 3, y);
-    QTest::mousePress(titles->viewport(), Qt::LeftButton, {}, from);
-    for (int step = 1; step <= 10; ++step) QTest::mouseMove(titles->viewport(), from + (to - from) * step / 10);
-    QTest::mouseRelease(titles->viewport(), Qt::LeftButton, {}, to);
-    EXPECT_EQ(form->Cells(1, 0), QStringLiteral("German [DEU]"));
-    EXPECT_EQ(form->Cells(1, 2), QString()) << "the cells move with their title";
+    for (const auto& d : drags) {
+      Prompt.Messages.clear();
+      dragTitle(form, d.From, d.To);
+      titleRows << matrix(*form).first();
+      messages << Prompt.Messages.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(form->Cells(1, 1), QStringLiteral("X")) << "the cells stay with their title";
+    EXPECT_EQ(form->Cells(2, 1), QString());
+    EXPECT_EQ(form->Cells(3, 1), QStringLiteral("X"));
+    doubleClick(form, 2, 3);  // FRA into the edit list
+    doubleClick(form, 2, 4);  // and the run list
     QTest::mouseClick(form->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
   });
   EXPECT_TRUE(TFmEditValLang::cExecute(files(), Codes));
-  EXPECT_EQ(Codes, (QStringList{DEU, ENU}));
-  EXPECT_EQ(ini("ValidLanguagesEdit"), QStringLiteral("DEU,ENU"));
-  EXPECT_EQ(ini("ValidLanguagesRun"), QStringLiteral("DEU,ENU"));
+  for (size_t i = 0; i < std::size(drags); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(titleRows.value(int(i)), QString::fromUtf8(drags[i].Titles));
+    EXPECT_EQ(messages.value(int(i)), drags[i].Moves ? QString() : refusal);
+  }
+  EXPECT_EQ(Codes, (QStringList{ENU, FRA, DEU}));
+  EXPECT_EQ(ini("ValidLanguagesEdit"), QStringLiteral("ENU,FRA,DEU"));
+  EXPECT_EQ(ini("ValidLanguagesRun"), QStringLiteral("ENU,FRA"));
+}
+
+// Lists written with another language first (by an older editor) put the main
+// language behind it: dragging it back to the front is allowed.
+TEST_F(ValidLangDialogTest, TheMainLanguageMayComeBackToTheFront) {
+  Codes = QStringList{DEU, ENU};
+  ActOnNextModal([&](QWidget* modal) {
+    auto* form = qobject_cast<TFmEditValLang*>(modal);
+    ASSERT_NE(form, nullptr);
+    dragTitle(form, 2, 1);
+    QTest::mouseClick(form->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+  EXPECT_TRUE(TFmEditValLang::cExecute(files(), Codes));
+  EXPECT_TRUE(Prompt.Messages.isEmpty()) << Prompt.Messages.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(Codes, (QStringList{ENU, DEU}));
+  EXPECT_EQ(ini("ValidLanguagesEdit"), QStringLiteral("ENU,DEU"));
 }
 
 // No menu over the titles or outside the cells; over a file cell Add and

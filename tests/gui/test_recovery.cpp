@@ -265,6 +265,65 @@ TEST_F(RecoveryTest, TheNextStartRestoresDiscardsOrKeepsTheChanges) {
   }
 }
 
+// After the crash another program writes the file: the restore question says
+// that the file on disk is not the version the changes were made on, and Save
+// of the restored tab asks before it writes over that version. A file only
+// touched since is the same version: no word, no question.
+TEST_F(RecoveryTest, AFileChangedOnDiskAfterTheCrashIsSaidAndSaveAsks) {
+  enum TDisk { dkUntouched, dkTouched, dkRewritten };
+  const QString said = QStringLiteral("it is not the version these changes were made on");
+  for (const TDisk disk : {dkUntouched, dkTouched, dkRewritten}) {
+    SCOPED_TRACE(int(disk));
+    start();
+    const int row = germanRow();
+    const QString name = itemName(row);
+    translate(row, QStringLiteral("Gerettet"));
+    keeper()->WriteChanged();
+    crash();
+    if (disk == dkTouched) {
+      QFile f(mainFile());
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      ASSERT_TRUE(f.setFileTime(QFileInfo(f).lastModified().addSecs(90), QFileDevice::FileModificationTime));
+    } else if (disk == dkRewritten) {
+      QByteArray other = OnDisk;
+      ASSERT_TRUE(other.contains("Korvex Demo - Document Archive"));
+      other.replace("Korvex Demo - Document Archive", "Korvex Demo - Written Elsewhere");
+      QFile f(mainFile());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(other);
+    }
+    const QByteArray onDisk = readAll(mainFile());
+
+    Demo.Prompt.Messages.clear();
+    Demo.Prompt.Kinds.clear();
+    Demo.Prompt.Answers = {mrYes, mrNo};  // restore; then do not save over the other version
+    start();
+    const QStringList asked = Demo.Prompt.Messages.filter(QStringLiteral("unsaved changes"));
+    ASSERT_EQ(asked.size(), 1) << Demo.Prompt.Messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(asked[0].contains(said), disk == dkRewritten) << asked[0].toStdString();
+    EXPECT_TRUE(tab()->Modified());
+    EXPECT_EQ(view()->Grid().Language()->FindItem(name)->PeekCaption(QStringLiteral("DEU"), false),
+              QStringLiteral("Gerettet"));
+
+    Demo.Prompt.Messages.clear();
+    form()->ActFileSaveExecute();
+    const QStringList question = Demo.Prompt.Messages.filter(QStringLiteral("was changed on disk"));
+    if (disk == dkRewritten) {
+      EXPECT_EQ(question.size(), 1) << Demo.Prompt.Messages.join(QLatin1Char('|')).toStdString();
+      EXPECT_EQ(readAll(mainFile()), onDisk) << "No keeps the other program's version";
+      EXPECT_TRUE(tab()->Modified());
+    } else {
+      EXPECT_TRUE(question.isEmpty()) << question.join(QLatin1Char('|')).toStdString();
+      EXPECT_EQ(captionIn(mainFile(), name, QStringLiteral("DEU")), QStringLiteral("Gerettet"));
+    }
+    crash();
+    Demo.Prompt.Answers.clear();
+    RemoveRecovery(mainFile());
+    QFile(mainFile()).remove();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KORVEX_SOURCE_DIR "/examples/demo/main.lng"), Demo.Path(kMain)));
+  }
+}
+
 TEST_F(RecoveryTest, AFileOfTheSameNameElsewhereIsNotOfferedTheRecovery) {
   start();
   translate(germanRow(), QStringLiteral("Nur hier"));
@@ -304,7 +363,7 @@ TEST_F(RecoveryTest, AnUnreadableRecoveryFileIsReportedAndKept) {
     ASSERT_TRUE(data.open(QIODevice::WriteOnly));
     data.write(broken);
   }
-  ASSERT_TRUE(RecordRecovery(mainFile(), QDateTime::currentDateTimeUtc(), reason));
+  ASSERT_TRUE(RecordRecovery(mainFile(), QDateTime::currentDateTimeUtc(), RecoveryBaseOf(mainFile()), reason));
   start();
   const QStringList said = Demo.Prompt.Messages.filter(recoveryFile());
   ASSERT_EQ(said.size(), 1) << Demo.Prompt.Messages.join(QLatin1Char('|')).toStdString();
@@ -350,7 +409,7 @@ TEST_F(RecoveryTest, AReadOnlyTabIsNeitherOfferedNorWritten) {
   QString reason;
   ASSERT_TRUE(PrepareRecoveryFolder(reason));
   ASSERT_TRUE(QFile::copy(mainFile(), recoveryFile()));
-  ASSERT_TRUE(RecordRecovery(mainFile(), QDateTime::currentDateTimeUtc(), reason));
+  ASSERT_TRUE(RecordRecovery(mainFile(), QDateTime::currentDateTimeUtc(), RecoveryBaseOf(mainFile()), reason));
   const QByteArray kept = readAll(recoveryFile());
   QByteArray partly = OnDisk;
   const qsizetype value = partly.indexOf("<Val ");

@@ -353,4 +353,39 @@ TEST_F(SearchCommandTest, LanguageScopeFollowsTheCurrentColumn) {
   }
 }
 
+// Typing a text that begins an entry of the history searches the typed text:
+// "Demo" stays "Demo" beside "Demo Archive" in the history (a text found
+// nowhere). The history is still the field's list, and the arrow key still
+// takes its entries.
+TEST_F(SearchCommandTest, TypedTextIsSearchedAsTypedBesideALongerHistoryEntry) {
+  const QString longer = QStringLiteral("Demo Archive");
+  SearchHistory() = QStringList{longer};
+  QStringList listed;
+  OnSearchDialog([&](TFmSearch* d) {
+    listed = comboItems(d->CobFind());
+    QTest::mouseClick(d->RgOrigin()->Button(1), Qt::LeftButton);
+    d->CobFind()->lineEdit()->setFocus();
+    QTest::keyClicks(d->CobFind()->lineEdit(), QStringLiteral("Demo"));
+    QTest::mouseClick(d->BtnOK(), Qt::LeftButton);
+  });
+  key(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(listed, QStringList{longer});
+  EXPECT_EQ(Form->SearchSettings().SearchTxt, QStringLiteral("Demo"));
+  EXPECT_TRUE(Demo.Prompt.Messages.isEmpty()) << Demo.Prompt.Messages.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(currentName(), QStringLiteral("MainForm.Caption"));
+  EXPECT_EQ(currentLanguage(), QStringLiteral("ENU"));
+
+  // The history drop-down: the arrow key takes the older entry.
+  QString taken;
+  OnSearchDialog([&](TFmSearch* d) {
+    listed = comboItems(d->CobFind());
+    QTest::keyClick(d->CobFind()->lineEdit(), Qt::Key_Down);
+    taken = d->SearchText();
+    QTest::keyClick(d, Qt::Key_Escape);
+  });
+  key(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(listed, (QStringList{QStringLiteral("Demo"), longer}));
+  EXPECT_EQ(taken, longer);
+}
+
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include <xcb/xcb.h>
 
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QSignalSpy>
 #include <cstring>
+#include <optional>
 
 #include "../common/mailstandin.h"
 #include "app/grabberwindow.h"
@@ -31,10 +33,13 @@ protected:
   }
   // An executable script in the pack folder that records its folder and
   // arguments into args.txt (whole, by a rename, so a reader never sees half
-  // of it), then stays (or ends at once with AQuit).
-  void writeTestProgram(const QString& AName, bool AQuit = false) const {
-    write(AName, QByteArray("#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > args.part && mv args.part args.txt\n") +
-                     (AQuit ? "exit 1\n" : "exec sleep 20 >/dev/null 2>&1\n"));
+  // of it), then stays (or, with AExitCode, ends at once with it).
+  void writeTestProgram(const QString& AName, std::optional<int> AExitCode = std::nullopt) const {
+    write(AName,
+          QByteArray(
+              "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > args.part && mv args.part args.txt\n") +
+              (AExitCode ? QByteArray("exit ") + QByteArray::number(*AExitCode) + '\n'
+                         : QByteArray("exec sleep 20 >/dev/null 2>&1\n")));
     QFile(path(AName)).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
   QStringList recorded() const {
@@ -79,12 +84,19 @@ TEST_F(ToolCommandsTest, TestAndTestWithSetupPassTheirArgumentsInThePackFolder) 
   }
 }
 
-TEST_F(ToolCommandsTest, WindowsProgramRunsThroughWineOrIsExplained) {
-  for (const bool withWine : {true, false}) {
-    SCOPED_TRACE(withWine ? "wine installed" : "no wine");
+// A ".exe" runs through wine; without wine it runs directly, and a file that
+// cannot be run so is explained.
+TEST_F(ToolCommandsTest, WindowsProgramRunsThroughWineOrDirectlyOrIsExplained) {
+  enum TKind { WithWine, NoWine, NoWineRunnable };
+  for (const TKind kind : {WithWine, NoWine, NoWineRunnable}) {
+    const bool withWine = kind == WithWine;
+    SCOPED_TRACE(int(kind));
     renewDemo();
     writeTestProject(QStringLiteral("demoapp.exe"));
-    write(QStringLiteral("demoapp.exe"), "MZ");
+    if (kind == NoWineRunnable)
+      writeTestProgram(QStringLiteral("demoapp.exe"));
+    else
+      write(QStringLiteral("demoapp.exe"), "MZ");
     QFile wine(QDir(Tools.path()).filePath(QStringLiteral("wine")));
     if (withWine) {
       ASSERT_TRUE(wine.open(QIODevice::WriteOnly));
@@ -99,6 +111,9 @@ TEST_F(ToolCommandsTest, WindowsProgramRunsThroughWineOrIsExplained) {
     menuItem(form()->Actions().MenuTest)->trigger();
     if (withWine) {
       EXPECT_EQ(recorded(), (QStringList{packFolder(), "[" + path(QStringLiteral("demoapp.exe")) + "]", "[-LNG]"}));
+    } else if (kind == NoWineRunnable) {
+      EXPECT_EQ(recorded(), (QStringList{packFolder(), "[-LNG]"}));
+      EXPECT_TRUE(prompt().Messages.isEmpty()) << prompt().Messages.join('|').toStdString();
     } else {
       ASSERT_EQ(prompt().Messages.size(), 1);
       EXPECT_TRUE(prompt().Messages.first().contains(path(QStringLiteral("demoapp.exe"))));
@@ -142,15 +157,29 @@ TEST_F(ToolCommandsTest, SaveQuestionDecidesWhatIsWrittenAndWhetherTheTestStarts
   }
 }
 
-TEST_F(ToolCommandsTest, MissingOrQuitAtOnceTestProgramIsNamed) {
+// A program that ends at once with an error is named with its exit code; one
+// that ends at once with exit code 0 did its work and is not. A missing one is named.
+TEST_F(ToolCommandsTest, MissingOrFailedAtOnceTestProgramIsNamed) {
   writeTestProject(QStringLiteral("tested.sh"));
-  writeTestProgram(QStringLiteral("tested.sh"), true);
+  writeTestProgram(QStringLiteral("tested.sh"), 1);
   ASSERT_TRUE(start());
   QSignalSpy checked(form(), &TMainForm::testProgramChecked);
   menuItem(form()->Actions().MenuTest)->trigger();
   ASSERT_TRUE(checked.wait(10000));
   ASSERT_EQ(prompt().Messages.size(), 1);
-  EXPECT_EQ(prompt().Messages.first(), TestEndedText(path(QStringLiteral("tested.sh"))));
+  TWatchedEnd failed;
+  failed.Ended = true;
+  failed.ExitCode = 1;
+  EXPECT_EQ(prompt().Messages.first(), TestEndedText(path(QStringLiteral("tested.sh")), failed));
+  EXPECT_TRUE(prompt().Messages.first().endsWith(QStringLiteral("(exit code 1).")));
+
+  prompt().Messages.clear();
+  ASSERT_TRUE(QFile::remove(path(QStringLiteral("args.txt"))));
+  writeTestProgram(QStringLiteral("tested.sh"), 0);
+  menuItem(form()->Actions().MenuTest)->trigger();
+  ASSERT_TRUE(checked.wait(10000));
+  EXPECT_EQ(recorded().value(1), QStringLiteral("[-LNG]")) << "it ran";
+  EXPECT_TRUE(prompt().Messages.isEmpty()) << prompt().Messages.join('|').toStdString();
 
   prompt().Messages.clear();
   ASSERT_TRUE(QFile::remove(path(QStringLiteral("tested.sh"))));
@@ -188,6 +217,25 @@ TEST_F(ToolCommandsTest, OverviewOpensTheManualOrNamesItsPath) {
   form()->Actions().ActHelpContents->trigger();
   EXPECT_TRUE(waitForOpen(path(QStringLiteral("tradux.pdf"))));
   EXPECT_TRUE(prompt().Messages.isEmpty());
+}
+
+// Nothing on the desktop opens the update page: xdg-open ends with an error,
+// and the translator hears of it while the window goes on working.
+TEST_F(ToolCommandsTest, UpdatePageThatNothingOpensIsToldWithoutWaiting) {
+  ASSERT_TRUE(start());
+  writeTool(QStringLiteral("xdg-open"), "sleep 1\nexit 3\n");
+  QElapsedTimer clock;
+  clock.start();
+  form()->Actions().ActHelpUpdate->trigger();
+  EXPECT_LT(clock.elapsed(), 900) << "the command does not wait for the opener";
+  EXPECT_TRUE(prompt().Messages.isEmpty());
+  EXPECT_TRUE(QTest::qWaitFor([&]() { return !prompt().Messages.isEmpty(); }, 10000));
+  ASSERT_EQ(prompt().Messages.size(), 1);
+  EXPECT_EQ(
+      prompt().Messages.first(),
+      QStringLiteral("ShellExecute Error: nothing on this desktop opened \"%1\" (xdg-open ended with exit code 3).")
+          .arg(TMainForm::UpdatePageAddress()));
+  EXPECT_EQ(prompt().Kinds.front(), mtError);
 }
 
 TEST_F(ToolCommandsTest, UpdateAndContactOpenTheirAddresses) {

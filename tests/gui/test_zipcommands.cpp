@@ -1,11 +1,13 @@
 // "Zip language files" and "Zip and email...": the archive as unzip lists it,
 // the wait dialog while packing, Cancel, the mail as xdg-email receives it, and
 // the ways packing cannot go on.
+#include <unistd.h>
+
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
-#include <unistd.h>
 
 #include "../common/mailstandin.h"
 #include "dialogs/waitdialog.h"
@@ -210,6 +212,36 @@ TEST_F(ZipCommandsTest, ZipAndEmailPreparesMessage) {
     EXPECT_EQ(asked.Caption, QStringLiteral("Select"));
     EXPECT_EQ(asked.Prompt, QStringLiteral("Which languages do you want to send in (used for subject line only)?"));
     EXPECT_EQ(asked.Items.size(), 7);
+  }
+}
+
+// Each box stands for the valid language it names, whatever languages the
+// active file has: with German missing from main.lng (active), ticking German
+// and Japanese names German and Japanese.
+TEST_F(ZipCommandsTest, ZipAndEmailNamesTheTickedLanguagesWhateverTheActiveFileHas) {
+  QString main = QString::fromUtf8(readFile(path(QStringLiteral("main.lng"))));
+  main.remove(QRegularExpression(QStringLiteral("<Val Lng=\"DEU\"[^>]*/>\r?\n")));
+  ASSERT_FALSE(main.contains(QStringLiteral("Lng=\"DEU\"")));
+  write(QStringLiteral("main.lng"), main.toUtf8());
+  ASSERT_TRUE(start());
+  form()->ActivatePage(form()->IndexOfFile(QStringLiteral("main")));
+  const TLanguage* active = form()->GetGrid()->Grid().Language();
+  ASSERT_LT(active->LanguageToIndex(QStringLiteral("DEU")), 0);
+  const struct {
+    QList<bool> Checked;
+    QString Languages;
+  } cases[] = {
+      {{false, true}, QStringLiteral("German(DEU)")},
+      {{false, false, false, false, false, false, true}, QStringLiteral("Japanese(JPN)")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Languages.toStdString());
+    const int calls = Mail.Calls().size();
+    prompt().CheckAnswers.push_back(c.Checked);
+    form()->Actions().ActFileZipEmail->trigger();
+    ASSERT_EQ(Mail.Calls().size(), calls + 1);
+    EXPECT_EQ(Mail.Calls().last().value(2),
+              QStringLiteral("Updated Language Files (%1) for Korvex Demo").arg(c.Languages));
   }
 }
 

@@ -32,7 +32,7 @@ protected:
     ASSERT_TRUE(data.open(QIODevice::WriteOnly));
     data.write(ABytes);
     data.close();
-    ASSERT_TRUE(RecordRecovery(AOriginal, ATime, reason)) << reason.toStdString();
+    ASSERT_TRUE(RecordRecovery(AOriginal, ATime, RecoveryBaseOf(AOriginal), reason)) << reason.toStdString();
   }
   QString file(const QString& AName) const {
     QFile f(Dir.filePath(AName));
@@ -97,13 +97,87 @@ TEST_F(RecoveryStoreTest, ARecoveryFileWithoutItsRecordIsStillFound) {
   EXPECT_FALSE(QFileInfo::exists(RecoveryDataFile(original)));
 }
 
+// The record keeps the version of the original the changes were made on; at
+// restore the original on disk is compared with it: untouched and merely
+// touched is the same version, other bytes (even of the same length and
+// time) or a base of unknown bytes are another.
+TEST_F(RecoveryStoreTest, TheOriginalIsComparedWithTheVersionTheChangesWereMadeOn) {
+  const QString original = Dir.filePath(QStringLiteral("a/demo.lng"));
+  const QDateTime base = QDateTime::fromString(QStringLiteral("2024-05-01T10:00:00.250Z"), Qt::ISODateWithMs);
+  const auto writeOriginal = [&](const QByteArray& ABytes, const QDateTime& ATime) {
+    QFile f(original);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ABytes);
+    ASSERT_TRUE(f.flush());
+    ASSERT_TRUE(f.setFileTime(ATime, QFileDevice::FileModificationTime));
+  };
+  const struct {
+    const char* What;
+    QByteArray Bytes;
+    int LaterSecs;  // the original's time after the changes were kept, from the base's
+    bool UnknownBase;
+    bool Changed;
+  } cases[] = {
+      {"untouched", "version 1", 0, false, false},  {"touched", "version 1", 90, false, false},
+      {"rewritten", "version 22", 90, false, true}, {"same length and time", "version 2", 0, false, true},
+      {"unknown base", "version 1", 0, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    writeOriginal("version 1", base);
+    const TRecoveryBase made = c.UnknownBase ? TRecoveryBase() : RecoveryBaseOf(original);
+    if (!c.UnknownBase) {
+      EXPECT_EQ(made.Size, 9);
+      EXPECT_EQ(made.Modified, base);
+      EXPECT_EQ(made.Hash.size(), 40);
+    }
+    QString reason;
+    ASSERT_TRUE(PrepareRecoveryFolder(reason));
+    QFile data(RecoveryDataFile(original));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.close();
+    ASSERT_TRUE(RecordRecovery(original, base.addSecs(30), made, reason)) << reason.toStdString();
+    writeOriginal(c.Bytes, base.addSecs(c.LaterSecs));
+    TRecoveryEntry entry;
+    ASSERT_TRUE(FindRecovery(original, entry));
+    EXPECT_TRUE(entry.HasBase);
+    EXPECT_EQ(entry.Base.Size, made.Size);
+    EXPECT_EQ(entry.Base.Hash, made.Hash);
+    EXPECT_EQ(OriginalChangedSince(entry), c.Changed);
+  }
+}
+
+// A record of an older version names no base: the original counts as changed
+// when it was written after the changes were kept.
+TEST_F(RecoveryStoreTest, WithoutABaseTheOriginalsTimeDecides) {
+  const QString original = file(QStringLiteral("a/demo.lng"));
+  const QDateTime kept = QDateTime::currentDateTimeUtc().addSecs(-60);
+  keep(original, "content", kept);
+  const QString info = RecoveryDataFile(original) + QStringLiteral(".info");
+  QFile record(info);
+  ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+  record.write(
+      ("Original=" + QFileInfo(original).canonicalFilePath() + "\nTime=" + kept.toString(Qt::ISODateWithMs) + "\n")
+          .toUtf8());
+  record.close();
+  TRecoveryEntry entry;
+  ASSERT_TRUE(FindRecovery(original, entry));
+  EXPECT_FALSE(entry.HasBase);
+  EXPECT_TRUE(OriginalChangedSince(entry)) << "written now, after the changes were kept";
+  QFile f(original);
+  ASSERT_TRUE(f.open(QIODevice::Append));
+  ASSERT_TRUE(f.setFileTime(kept.addSecs(-60), QFileDevice::FileModificationTime));
+  f.close();
+  EXPECT_FALSE(OriginalChangedSince(entry));
+}
+
 TEST_F(RecoveryStoreTest, AFolderThatCannotBeMadeGivesAReason) {
   const QString blocker = file(QStringLiteral("blocker"));
   SetRecoveryFolder(blocker + QStringLiteral("/recovery"));
   QString reason;
   EXPECT_FALSE(PrepareRecoveryFolder(reason));
   EXPECT_TRUE(reason.contains(blocker)) << reason.toStdString();
-  EXPECT_FALSE(RecordRecovery(Dir.filePath(QStringLiteral("a/x.lng")), QDateTime::currentDateTimeUtc(), reason));
+  EXPECT_FALSE(RecordRecovery(Dir.filePath(QStringLiteral("a/x.lng")), QDateTime::currentDateTimeUtc(), {}, reason));
   EXPECT_FALSE(reason.isEmpty());
 }
 

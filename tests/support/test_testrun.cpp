@@ -1,19 +1,51 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <csignal>
+#include <memory>
+#include <optional>
 
 #include "../common/testhelpers.h"
 #include "support/testrun.h"
 
 namespace {
 
+// An application object for the tests, unless one exists: the watch of a
+// started program reports through the event loop.
+class TEventLoopApp {
+public:
+  TEventLoopApp() {
+    if (!QCoreApplication::instance()) FApp = std::make_unique<QCoreApplication>(FArgc, FArgv);
+  }
+
+private:
+  int FArgc = 1;
+  char FName[13] = "test_support";
+  char* FArgv[2] = {FName, nullptr};
+  std::unique_ptr<QCoreApplication> FApp;
+};
+
+// The parent process id of APid, from /proc; -1 when it cannot be read.
+qint64 parentOf(qint64 APid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(APid));
+  if (!stat.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray line = stat.readAll();
+  // "pid (name) S ppid ...": the fields after the name.
+  const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+  return fields.size() > 1 ? fields.at(1).toLongLong() : -1;
+}
+
 class TestRunTest : public ::testing::Test {
 protected:
+  TEventLoopApp App;  // a started program's watch reports through the event loop
   QTemporaryDir Dir;
   void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
   QString path(const QString& AName) const { return QDir(Dir.path()).filePath(AName); }
@@ -60,7 +92,8 @@ TEST_F(TestRunTest, CommandOfEveryKindOfTestProgram) {
       {"app", "app", true, "\"a b\" c", "", true, "%D/app", "-LNG|a b|c", ""},
       {"App.EXE", "App.EXE", false, "", "/usr/bin/wine", true, "/usr/bin/wine", "%D/App.EXE|-LNG", ""},
       {"app.exe", "app.exe", false, "-x", "/usr/bin/wine", true, "/usr/bin/wine", "%D/app.exe|-LNG|-x", ""},
-      {"app.exe", "app.exe", true, "", "", false, "", "", "is a Windows program and wine is not installed"},
+      {"app.exe", "app.exe", true, "-x", "", true, "%D/app.exe", "-LNG|-x", ""},  // no wine: run directly
+      {"app.exe", "app.exe", false, "", "", false, "", "", "is a Windows program, wine is not installed"},
       {"app", "app", false, "", "/usr/bin/wine", false, "", "", "the file is not executable"},
       {"", "gone", true, "", "/usr/bin/wine", false, "", "", "File \"%D/gone\" not found."},
   };
@@ -107,7 +140,7 @@ TEST_F(TestRunTest, StartedProgramReceivesTheArgumentsInItsFolder) {
   QString error;
   ASSERT_TRUE(BuildTestCommand(exe, QStringLiteral("/setup \"two words\" $HOME;x"), QString(), command, &error));
   qint64 pid = 0;
-  ASSERT_TRUE(StartTestCommand(command, &pid, &error)) << error.toStdString();
+  ASSERT_TRUE(StartTestCommand(command, kTestStartWatchMs, nullptr, {}, &pid, &error)) << error.toStdString();
   EXPECT_GT(pid, 0);
   const QStringList lines = waitForLines(QStringLiteral("args.txt"));
   const QStringList expected{QDir(Dir.path()).canonicalPath(), QStringLiteral("[-LNG]"),    QStringLiteral("[/setup]"),
@@ -122,8 +155,58 @@ TEST_F(TestRunTest, ProgramThatCannotStartIsReported) {
   QString error;
   ASSERT_TRUE(BuildTestCommand(exe, QString(), QString(), command, &error));
   qint64 pid = 0;
-  EXPECT_FALSE(StartTestCommand(command, &pid, &error));
+  bool told = false;
+  EXPECT_FALSE(StartTestCommand(
+      command, kTestStartWatchMs, nullptr, [&](const TWatchedEnd&) { told = true; }, &pid, &error));
   EXPECT_TRUE(error.startsWith(QStringLiteral("ShellExecute Error: "))) << error.toStdString();
+  EXPECT_FALSE(told) << "a program that never ran has no end to tell";
+}
+
+// The watch after the start: an error at once (an exit code, a signal) is
+// told; an exit with 0 at once is not a failure; a program still running when
+// the watch ends is told so and runs on, no longer a child of the editor.
+TEST_F(TestRunTest, TheWatchTellsHowTheProgramEnded) {
+  const struct {
+    const char* Script;
+    int WatchMs;
+    bool Ended, Failed;
+    const char* Text;
+  } cases[] = {
+      {"exit 0", kTestStartWatchMs, true, false, ""},
+      {"exit 3", kTestStartWatchMs, true, true, "exit code 3"},
+      {"kill -TERM $$", kTestStartWatchMs, true, true, "signal 15"},
+      {"exec sleep 30", 300, false, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Script);
+    const QString exe = write(QStringLiteral("program"), QByteArray("#!/bin/sh\n") + c.Script + QByteArray("\n"), true);
+    TTestCommand command;
+    QString error;
+    ASSERT_TRUE(BuildTestCommand(exe, QString(), QString(), command, &error));
+    qint64 pid = 0;
+    std::optional<TWatchedEnd> told;
+    QEventLoop loop;
+    QObject context;
+    ASSERT_TRUE(StartTestCommand(
+        command, c.WatchMs, &context,
+        [&](const TWatchedEnd& AEnd) {
+          told = AEnd;
+          loop.quit();
+        },
+        &pid, &error))
+        << error.toStdString();
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(told.has_value()) << "no end was told";
+    EXPECT_EQ(told->Ended, c.Ended);
+    EXPECT_EQ(told->Failed(), c.Failed);
+    EXPECT_EQ(told->Text(), QString::fromUtf8(c.Text));
+    EXPECT_EQ(ProcessRunning(pid), !c.Ended);
+    if (!c.Ended) {
+      EXPECT_NE(parentOf(pid), qint64(::getpid())) << "the program is not the editor's child";
+      ::kill(pid_t(pid), SIGKILL);
+    }
+  }
 }
 
 TEST_F(TestRunTest, ProcessRunningTellsARunningFromAnEndedProgram) {
@@ -133,9 +216,9 @@ TEST_F(TestRunTest, ProcessRunningTellsARunningFromAnEndedProgram) {
   QString error;
   TTestCommand command;
   ASSERT_TRUE(BuildTestCommand(quick, QString(), QString(), command, &error));
-  ASSERT_TRUE(StartTestCommand(command, &quickPid, &error));
+  ASSERT_TRUE(StartTestCommand(command, kTestStartWatchMs, nullptr, {}, &quickPid, &error));
   ASSERT_TRUE(BuildTestCommand(slow, QString(), QString(), command, &error));
-  ASSERT_TRUE(StartTestCommand(command, &slowPid, &error));
+  ASSERT_TRUE(StartTestCommand(command, kTestStartWatchMs, nullptr, {}, &slowPid, &error));
   QDeadlineTimer deadline(10000);
   while (ProcessRunning(quickPid) && !deadline.hasExpired()) QThread::msleep(20);
   EXPECT_FALSE(ProcessRunning(quickPid));

@@ -148,6 +148,12 @@ public:
 
   // ---- checks (grid/checks.cpp)
   bool Verify(TMsgList* AMsgLB, int ARow, int ACol);
+  // Gives every caption of the shown languages the state the caption state
+  // rule gives it against its item's evaluated source caption, as if each had
+  // just been set (loading leaves placeholder and "<link>" faults unnoticed).
+  // Only states change: no record is created, no text or counter touched, and
+  // the modified flag stays as it is.
+  void RecomputeStates();
   bool ReplaceTranslateRefItems(bool Silent);
   int CountUnconfirmed(int AColumn, int& FirstRow) const;
 

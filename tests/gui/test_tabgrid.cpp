@@ -135,4 +135,47 @@ TEST_F(TabGridTest, SelfReferenceIsReplacedByATypedText) {
             QStringLiteral("Annuler"));
 }
 
+// Freshly opened files: the check finds the wrong placeholders (#102) and
+// "<link>" tags (#103) that only a computed state shows, and every other
+// finding, exactly as the command line lists them for the languages shown;
+// the cells show their true colours; no file is marked modified, and a save
+// writes what it would have written without the check.
+TEST_F(TabGridTest, CheckForErrorsFindsWhatTheCommandLineFinds) {
+  prompt().CheckAnswers.push_back(QList<bool>(6, true));
+  ASSERT_TRUE(Demo->Start());
+  ASSERT_EQ(form()->GetTab()->Grid().VisibleLanguages(), kAllLanguages);
+  const QByteArray plain = readFile(path(QStringLiteral("main.lng")));
+
+  form()->Actions().ActEditVerify->trigger();
+  const QStringList editor = panelFindings();
+  const QStringList cli =
+      cliFindings({QStringLiteral("--languages"), kAllLanguages, path(QStringLiteral("demo.tradux"))});
+  EXPECT_EQ(editor.join('\n'), cli.join('\n'));
+  const QStringList stateFindings = editor.filter(QRegularExpression(QStringLiteral("#10[23]:")));
+  EXPECT_EQ(stateFindings.size(), 7) << stateFindings.join('\n').toStdString();
+  EXPECT_TRUE(
+      editor.contains(QStringLiteral("main.lng:80:6: [Error #103: main.lng, NLD] Hypertext Identifier "
+                                     "(<link> tag) missing or different to main language!")));
+
+  // The link tag missing in Dutch shows in the colour of an invalid caption.
+  TTabLanguage* main = tab(QStringLiteral("main"));
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->Grid().CellColor(6, 80), main->Grid().FColEmpty);
+  for (int i = 0; i < form()->PageCount(); ++i) {
+    SCOPED_TRACE(form()->GetTab(i)->FileShort().toStdString());
+    EXPECT_FALSE(form()->GetTab(i)->Modified());
+    EXPECT_EQ(form()->GetGrid(i)->UndoStack()->count(), 0);
+  }
+
+  // Saved after the check and saved as loaded: the same bytes.
+  const QString afterCheck = path(QStringLiteral("after-check.lng"));
+  ASSERT_TRUE(main->SaveToFile(afterCheck));
+  TLanguage asLoaded;
+  ASSERT_TRUE(asLoaded.LoadFromFile(path(QStringLiteral("main.lng"))));
+  const QString unchecked = path(QStringLiteral("unchecked.lng"));
+  ASSERT_TRUE(asLoaded.SaveToFile(unchecked));
+  EXPECT_EQ(withoutSaveDate(readFile(afterCheck)), withoutSaveDate(readFile(unchecked)));
+  EXPECT_EQ(readFile(path(QStringLiteral("main.lng"))), plain) << "the check wrote nothing";
+}
+
 }  // namespace

@@ -120,6 +120,11 @@ public:
   // Items shown (all items without a filter).
   int ShownRowCount() const;
 
+  // ---- checks
+  // The grid's RecomputeStates, then the cells repaint in their true colours.
+  // The file stays unmodified and no undo step is recorded.
+  void RecomputeStates();
+
   // ---- unconfirmed captions
   // The unconfirmed captions of column ACol (-1 for the names and the main
   // language), counted when asked after a change: one pass over the items.

@@ -79,6 +79,10 @@ void TMainForm::fillGridState(TActionState& S) const {
 
 void TMainForm::VerifyGrids(bool AShowResult, TStringGridLng* AGrid) {
   TMsgList& list = FMessages->MsgList();
+  // Loading leaves wrong placeholders and "<link>" tags unnoticed: the checked
+  // captions get their states first, as korvex-lng check gives them.
+  for (int i = 0; i < PageCount(); ++i)
+    if (!AGrid || &GetGrid(i)->Grid() == AGrid) GetGrid(i)->RecomputeStates();
   if (AGrid) {
     AGrid->Verify(&list, -1, -1);
   } else {

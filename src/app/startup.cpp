@@ -116,6 +116,7 @@ TTabLanguage* TMainForm::OpenLanguageTab(const QString& AFileName) {
   tab->hide();
   tab->GridView()->SetEvaluateRef(FActions.ActCtxRefTagEvaluate->isChecked());
   tab->GridView()->Grid().AllowFirstLanguageEdit = FInternalMode;
+  tab->GridView()->Grid().AllowReferenceItemEdit = true;
   tab->GridView()->setContextMenuPolicy(Qt::CustomContextMenu);
   watchTab(tab);
   connect(tab->GridView(), &QWidget::customContextMenuRequested, this,

@@ -185,7 +185,7 @@ QString TStringGridLng::HeldText(int ACol, int ARow) const {
   return code.isEmpty() ? QString() : item->PeekCaption(code, false);
 }
 
-QString TStringGridLng::GetCellText(int ARow, int ACol) const {
+QString TStringGridLng::GetCellText(int ARow, int ACol, qsizetype AMaxLength, bool* ACut) const {
   QString text;
   TLangItem* item = RowItem(ARow);
   if (EvaluateRef && ACol > 0 && item) {
@@ -198,6 +198,14 @@ QString TStringGridLng::GetCellText(int ARow, int ACol) const {
     if (text.isEmpty()) text = item->PeekCaption(code, false);
   } else {
     text = HeldText(ACol, ARow);
+  }
+  const bool cut = AMaxLength >= 0 && text.size() > AMaxLength;
+  if (ACut) *ACut = cut;
+  if (cut) {
+    // A line break or a surrogate pair stays whole.
+    qsizetype end = AMaxLength;
+    if (end > 0 && (text.at(end - 1).isHighSurrogate() || text.at(end - 1) == QLatin1Char('\r'))) --end;
+    text = text.left(end);
   }
   if (ShowCRMarker && ARow >= 1) text.replace(QLatin1String("\r\n"), QStringLiteral("\u00B6\r\n"));
   return text;

@@ -92,8 +92,11 @@ public:
   // The text the grid holds for a cell: title, item name or raw caption, or
   // the text typed into it until its row is reloaded.
   QString HeldText(int ACol, int ARow) const;
-  // The text painted in a cell (evaluated references, "¶" markers).
-  QString GetCellText(int ARow, int ACol) const;
+  // The text painted in a cell (evaluated references, "¶" markers). With
+  // AMaxLength >= 0 only the text's first AMaxLength characters are taken
+  // (before the markers go in), and ACut tells whether more followed: a
+  // painter needs no more of a huge caption than can be seen.
+  QString GetCellText(int ARow, int ACol, qsizetype AMaxLength = -1, bool* ACut = nullptr) const;
   // Whether every language cell of row ARow paints one of its item's stored
   // captions (or nothing), changed by the "¶" markers only: no typed text is
   // held in the row and no reference is evaluated there. A search may then
@@ -148,6 +151,12 @@ public:
 
   // ---- checks (grid/checks.cpp)
   bool Verify(TMsgList* AMsgLB, int ARow, int ACol);
+  // Gives every caption of the shown languages the state the caption state
+  // rule gives it against its item's evaluated source caption, as if each had
+  // just been set (loading leaves placeholder and "<link>" faults unnoticed).
+  // Only states change: no record is created, no text or counter touched, and
+  // the modified flag stays as it is.
+  void RecomputeStates();
   bool ReplaceTranslateRefItems(bool Silent);
   int CountUnconfirmed(int AColumn, int& FirstRow) const;
 

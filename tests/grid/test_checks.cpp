@@ -487,11 +487,42 @@ TEST_F(DemoCheckTest, FindingsWithComputedStatesMatchTheReadme) {
   EXPECT_EQ(check().join('\n'), expected.join('\n'));
 }
 
+// The editor's check: the states of the shown languages are computed first.
+TEST_F(DemoCheckTest, StatesRecomputedByTheGridGiveTheReadmeFindings) {
+  load();
+  ASSERT_EQ(Grids.size(), 5u);
+  auto records = [&] {
+    int n = 0;
+    for (auto& g : Grids)
+      for (int i = 0; i < g->Language()->ItemCount(); ++i) n += g->Language()->Item(i)->Captions().Count();
+    return n;
+  };
+  const int before = records();
+  // Italian shown alone: the other languages keep the states loading gave them.
+  for (auto& g : Grids) {
+    g->ShowLanguages(QStringLiteral("ENU,ITA"));
+    g->RecomputeStates();
+  }
+  const TLangItem* documents = Grids[1]->Language()->FindItem(QStringLiteral("*slngStatusDocuments"));
+  EXPECT_EQ(documents->PeekCaptionState(QStringLiteral("ITA")), icFormatError);
+  const TLangItem* notFound = Grids[3]->Language()->FindItem(QStringLiteral("*slngErrFileNotFound"));
+  EXPECT_EQ(notFound->PeekCaptionState(QStringLiteral("DEU")), icValid) << "not shown, not recomputed";
+
+  for (auto& g : Grids) {
+    g->ShowLanguages(QStringLiteral("ENU,DEU,FRA,ITA,ESP,NLD,JPN"));
+    g->RecomputeStates();
+    EXPECT_FALSE(g->Modified());
+  }
+  EXPECT_EQ(records(), before) << "no record is created";
+  EXPECT_EQ(check().join('\n'), readmeFindings().join('\n'));
+}
+
 TEST_F(DemoCheckTest, RightAfterLoadingOnlyEmptinessIsKnown) {
   load();
   ASSERT_EQ(Grids.size(), 5u);
-  // What the README says the editor reports before any edit: no state
-  // findings, and "_empty_" (faults 13 and 19) is not yet empty.
+  // What the README says a check of the states as loading leaves them reports
+  // (korvex-lng check --as-loaded): no state findings, and "_empty_" (faults
+  // 13 and 19) is not yet empty.
   QStringList expected;
   for (const QString& line : readmeFindings()) {
     if (line.contains("#102:") || line.contains("#103:") || line.contains("#302:")) continue;

@@ -241,6 +241,30 @@ TEST_F(ImportTest, AcceptingWritesTextAndCounterAndAppendsNewItems) {
   EXPECT_EQ(forms->HeldText(forms->LanguageToColumn(DEU), 3), QStringLiteral("Alle speichern"));
 }
 
+// New items go to the end of the open file in the returned file's order,
+// whatever stands between them there.
+TEST_F(ImportTest, NewItemsKeepTheirOrder) {
+  TStringGridLng* forms = open(QStringLiteral("forms"), formsItems());
+  auto fresh = [](const char* AName) {
+    return item(QString::fromLatin1(AName), {{ENU, 1, QStringLiteral("x")}, {DEU, 1, QString::fromLatin1(AName)}});
+  };
+  const QString file = returned(
+      QStringLiteral("forms.lng"),
+      {fresh("Form1.C.Caption"), fresh("Form1.A.Caption"),
+       item(QStringLiteral("Form1.Open.Caption"), {{DEU, 3, QStringLiteral("Oeffnen!")}}), fresh("Form1.B.Caption")});
+  TImportSession session(DEU, grids());
+  ASSERT_TRUE(session.AddReviewPage(file));
+  EXPECT_EQ(session.AcceptPage(), 4);
+  QStringList names;
+  for (int i = 0; i < forms->Language()->ItemCount(); ++i) names << forms->Language()->Item(i)->Name();
+  EXPECT_EQ(names, (QStringList{QStringLiteral(";Main window"), QStringLiteral("Form1.Open.Caption"),
+                                QStringLiteral("Form1.Save.Caption"), QStringLiteral("Form1.Close.Caption"),
+                                QStringLiteral("Form1.C.Caption"), QStringLiteral("Form1.A.Caption"),
+                                QStringLiteral("Form1.B.Caption")}));
+  for (int row = 5; row <= 7; ++row)
+    EXPECT_EQ(forms->HeldText(forms->LanguageToColumn(DEU), row), forms->RowItem(row)->Name()) << "row " << row;
+}
+
 TEST_F(ImportTest, ThePageDecidesWhatIsImported) {
   TStringGridLng* forms = open(QStringLiteral("forms"), formsItems());
   const QString file = returned(QStringLiteral("forms.lng"),

@@ -77,10 +77,10 @@ TEST_F(ExportCommandsTest, WorkbookIsTheOneTheCommandLineWritesAndOpens) {
     EXPECT_EQ(prompt().Asked[1].Kind, QStringLiteral("save"));
     ASSERT_TRUE(waitForOpen(c.Target)) << desktopCalls().join('|').toStdString();
 
-    // The editor keeps the caption states as loading leaves them; by default the
-    // command line checks every caption's placeholders first, --as-loaded does not.
-    QStringList args = {QStringLiteral("export-xlsx"), QStringLiteral("-o"),          out.filePath("cli.xlsx"),
-                        QStringLiteral("--languages"), QStringLiteral("ENU,DEU,FRA"), QStringLiteral("--as-loaded")};
+    // Before its checks (start-up runs one) the editor gives the shown captions
+    // their states, as the command line does by default: the fills agree.
+    QStringList args = {QStringLiteral("export-xlsx"), QStringLiteral("-o"), out.filePath("cli.xlsx"),
+                        QStringLiteral("--languages"), QStringLiteral("ENU,DEU,FRA")};
     for (const QString& file : c.Files) args.append(path(file));
     ASSERT_EQ(runCli(args), 0);
     const auto gui = workbookParts(c.Target), cli = workbookParts(out.filePath("cli.xlsx"));

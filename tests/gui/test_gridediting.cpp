@@ -126,6 +126,37 @@ TEST_F(GridViewTest, CellsThatCannotBeEditedIgnoreTyping) {
   }
 }
 
+// The keypad's Enter is Return: on a cell that is not being edited it opens
+// the editor on the cell's text, or moves down from a cell that cannot be
+// edited; in the editor it commits the text and moves down.
+TEST_F(GridViewTest, KeypadEnterActsAsReturn) {
+  const struct {
+    const char* Name;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Mods;
+  } keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier}, {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.Name);
+    TLngGridView view;
+    open(view);
+    view.SetCurrentCell(3, rowOpen);
+    key(view, k.Key, k.Mods);
+    ASSERT_TRUE(view.IsEditing());
+    EXPECT_EQ(view.Editor()->Text(), QStringLiteral("&Ouvrir")) << "the cell's own text";
+    type(view, QStringLiteral("!"));
+    key(view, k.Key, k.Mods);
+    EXPECT_FALSE(view.IsEditing());
+    EXPECT_EQ(caption(view, rowOpen, FRA), QStringLiteral("&Ouvrir!"));
+    EXPECT_EQ(view.Grid().Row(), rowHint);
+
+    view.SetCurrentCell(1, rowOpen);  // the main language: not to be edited here
+    key(view, k.Key, k.Mods);
+    EXPECT_FALSE(view.IsEditing());
+    EXPECT_EQ(view.Grid().Row(), rowHint);
+    EXPECT_EQ(view.Grid().Col(), 1);
+  }
+}
+
 TEST_F(GridViewTest, UpDownStayInMultiLineEditor) {
   TLngGridView view;
   open(view);

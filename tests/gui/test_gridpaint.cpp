@@ -4,8 +4,10 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScrollBar>
+#include <climits>
 
 #include "grid/view/lnggriddelegate.h"
 #include "grid/view/lnggridmodel.h"
@@ -16,6 +18,61 @@ namespace {
 QColor rgb(TColor c) { return QColor(int(c >> 16), int((c >> 8) & 0xFF), int(c & 0xFF)); }
 
 int luminance(QRgb c) { return (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c)) / 1000; }
+
+// A paint device that keeps nothing but the texts drawn on it.
+class TTextRecorder : public QPaintDevice {
+public:
+  explicit TTextRecorder(const QSize& ASize) : FSize(ASize) {}
+  QPaintEngine* paintEngine() const override { return &FEngine; }
+  // Every text drawn, one piece after the other.
+  const QString& Drawn() const { return FEngine.Drawn; }
+
+protected:
+  int metric(PaintDeviceMetric AMetric) const override {
+    switch (AMetric) {
+      case PdmWidth:
+        return FSize.width();
+      case PdmHeight:
+        return FSize.height();
+      case PdmWidthMM:
+        return FSize.width() * 254 / 960;
+      case PdmHeightMM:
+        return FSize.height() * 254 / 960;
+      case PdmNumColors:
+        return INT_MAX;
+      case PdmDepth:
+        return 32;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return int(devicePixelRatioFScale());
+      default:
+        return 0;
+    }
+  }
+
+private:
+  struct TEngine : QPaintEngine {
+    TEngine() : QPaintEngine(AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    // The default shapes call one another until one is drawn.
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawTextItem(const QPointF&, const QTextItem& AItem) override { Drawn += AItem.text(); }
+    Type type() const override { return User; }
+    QString Drawn;
+  };
+  QSize FSize;
+  mutable TEngine FEngine;
+};
 
 class GridPaintTest : public GridViewTest {
 protected:
@@ -200,6 +257,55 @@ TEST_F(GridPaintTest, BigFileFitsOnlyRowsInView) {
   EXPECT_TRUE(WaitFor([&] { return view.rowHeight(15000) > tall; }));
   view.setColumnWidth(1, 400);
   EXPECT_TRUE(WaitFor([&] { return view.rowHeight(15000) == tall; })) << view.rowHeight(15000);
+}
+
+// One caption of 100,000 lines: far taller than the largest row height the
+// header takes. The row is fitted once, to the largest height, and stays so;
+// painting draws only the lines in view; the text stays whole.
+TEST_F(GridPaintTest, CaptionTallerThanAnyRowIsFittedOnceAndPaintedInView) {
+  QString tall;
+  for (int i = 0; i < 100000; ++i) tall += QStringLiteral("Zeile %1&#13;&#10;").arg(i);
+  tall += QStringLiteral("Ende");
+  auto item = [](const QString& AName, const QString& ADeu) {
+    return QStringLiteral(
+               "<Item Name=\"%1\"><Values><Val Lng=\"DEU\" Cnt=\"1\" Cap=\"%2\"/>"
+               "<Val Lng=\"ENU\" Cnt=\"1\" Cap=\"Text\"/></Values></Item>")
+        .arg(AName, ADeu);
+  };
+  TLngGridView view;
+  ASSERT_TRUE(view.LoadFromFile(write(QStringLiteral("tall.lng"),
+                                      LngText({item(QStringLiteral("Form.Tall.Caption"), tall),
+                                               item(QStringLiteral("Form.Next.Caption"), QStringLiteral("Weiter"))}))));
+  view.ShowAllLanguages();
+  view.resize(600, 400);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  const int largest = view.verticalHeader()->maximumSectionSize();
+  EXPECT_TRUE(WaitFor([&] { return view.rowHeight(0) > 10 * view.DefaultRowHeight(); }));
+  EXPECT_LE(view.rowHeight(0), largest);
+
+  // Settled: painting and fitting again changes nothing and asks for no more fits.
+  const int fits = view.FitCount();
+  for (int round = 0; round < 20; ++round) {
+    view.viewport()->update();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(view.FitCount(), fits) << "every pass asked for a height the header never took";
+
+  TTextRecorder recorder(view.viewport()->size());
+  view.viewport()->render(&recorder);
+  const QString drawn = recorder.Drawn();
+  EXPECT_TRUE(drawn.contains(QStringLiteral("Zeile 1"))) << "the lines in view are painted";
+  EXPECT_LT(drawn.size(), 20000) << "of a caption of "
+                                 << view.Grid().RowItem(1)->PeekCaption(QStringLiteral("DEU"), false).size()
+                                 << " characters";
+
+  // The text is whole in the model and in the cell editor.
+  const QString caption = view.Grid().RowItem(1)->PeekCaption(QStringLiteral("DEU"), false);
+  EXPECT_EQ(caption.count(QLatin1String("\r\n")), 100000);
+  view.SetCurrentCell(2, 1);
+  ASSERT_TRUE(view.StartEditing());
+  EXPECT_EQ(view.Editor()->Text(), caption);
 }
 
 }  // namespace

@@ -146,6 +146,38 @@ TEST_F(GridUndoTest, ModifiedMarkFollowsTheSteps) {
   EXPECT_FALSE(grid.Modified());
 }
 
+// Confirming a selection over German and French records the captions of both
+// languages: the file is modified, and one undo takes back both.
+TEST_F(GridUndoTest, ConfirmOverTwoLanguagesIsOneStepForBoth) {
+  const struct {
+    const char* Name;
+    bool GermanUnconfirmed;  // French is unconfirmed in the sample's hint row
+  } cases[] = {{"French alone unconfirmed", false}, {"both unconfirmed", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TLngGridView view;
+    open(view);
+    TLangItem* hint = view.Grid().RowItem(rowHint);
+    if (c.GermanUnconfirmed) hint->SetCaptionConfirmed(DEU, false);
+    ASSERT_FALSE(hint->PeekCaptionConfirmed(FRA));
+    select(view, 2, rowHint, 3, rowHint);
+    view.ConfirmSelection();
+    EXPECT_TRUE(hint->PeekCaptionConfirmed(DEU));
+    EXPECT_TRUE(hint->PeekCaptionConfirmed(FRA));
+    EXPECT_TRUE(view.Grid().Modified()) << "the tab shows \"*\" and Close asks";
+    ASSERT_EQ(view.UndoStack()->count(), 1);
+
+    view.Undo();
+    EXPECT_EQ(hint->PeekCaptionConfirmed(DEU), !c.GermanUnconfirmed);
+    EXPECT_FALSE(hint->PeekCaptionConfirmed(FRA));
+    EXPECT_FALSE(view.Grid().Modified());
+    view.Redo();
+    EXPECT_TRUE(hint->PeekCaptionConfirmed(DEU));
+    EXPECT_TRUE(hint->PeekCaptionConfirmed(FRA));
+    EXPECT_TRUE(view.Grid().Modified());
+  }
+}
+
 // A change that is not a step: made through the view or behind its back.
 struct TUnrecordedCase {
   const char* Name;

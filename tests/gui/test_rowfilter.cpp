@@ -95,6 +95,42 @@ TEST_F(GridViewTest, EachRowFilterShowsExactlyItsRows) {
   }
 }
 
+// A confirmed caption whose placeholders only stand in another order, with
+// their indices, is valid: "Unconfirmed or empty" leaves its row out, and
+// shows the confirmed caption that lacks a placeholder.
+TEST_F(GridViewTest, UnconfirmedFilterLeavesOutReorderedPlaceholders) {
+  auto item = [](const QString& AName) {
+    return QStringLiteral("<Item Name=\"") + AName +
+           QStringLiteral(
+               "\"><Values><Val Lng=\"DEU\" Cnt=\"1\" Cap=\"x\"/>"
+               "<Val Lng=\"ENU\" Cnt=\"1\" Cap=\"%0:s of %1:s\"/></Values></Item>");
+  };
+  TLngGridView view;
+  ASSERT_TRUE(view.LoadFromFile(
+      write(QStringLiteral("order.lng"),
+            LngText({item(QStringLiteral("Form1.Reordered.Caption")), item(QStringLiteral("Form1.Missing.Caption")),
+                     item(QStringLiteral("Form1.Same.Caption"))}))));
+  view.ShowAllLanguages();
+  view.resize(640, 400);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  const QString typed[] = {QStringLiteral("%1:s von %0:s"), QStringLiteral("%1:s von"),
+                           QStringLiteral("%0:s von %1:s")};
+  for (int row = 1; row <= 3; ++row) {
+    view.SetCurrentCell(2, row);
+    type(view, typed[row - 1]);
+    key(view, Qt::Key_Return);
+  }
+  TLangItem* reordered = view.Grid().RowItem(1);
+  ASSERT_EQ(reordered->PeekCaption(DEU, false), typed[0]);
+  ASSERT_EQ(reordered->PeekCaptionState(DEU), icFormatChanged);
+  ASSERT_EQ(view.Grid().RowItem(2)->PeekCaptionState(DEU), icFormatError);
+  for (int row = 1; row <= 3; ++row) ASSERT_TRUE(view.Grid().RowItem(row)->PeekCaptionConfirmed(DEU));
+
+  view.SetRowFilter(UnconfirmedOrEmptyFilter(view.Grid()));
+  EXPECT_EQ(shownNames(view), QStringList{QStringLiteral("Form1.Missing.Caption")});
+}
+
 TEST_F(GridViewTest, TypingMovingAndConfirmingInsideTheFilter) {
   TLngGridView view;
   open(view);

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <algorithm>
 
 #include "grid/view/lnggridmodel.h"
 #include "grid/view/lnggridview.h"
@@ -19,6 +20,23 @@ QString paintable(QString AText) {
 }
 
 QColor qColor(TColor AColor) { return GridColor(AColor, QColor()); }
+
+// The characters of ALines lines of AWidth pixels at most: no character that
+// adds width is narrower than a pixel. (A text of marks that add none may
+// show fewer lines than would fit; never other ones.)
+qsizetype charsFor(int ALines, int AWidth) { return qsizetype(ALines) * (std::max(AWidth, 0) + 1); }
+
+// AText cut after its first ALines lines (line breaks "\n"); ACut is set when
+// that left something out.
+QString firstLines(const QString& AText, int ALines, bool& ACut) {
+  qsizetype at = -1;
+  for (int n = 0; n < ALines; ++n) {
+    at = AText.indexOf(QLatin1Char('\n'), at + 1);
+    if (at < 0) return AText;
+  }
+  ACut = true;
+  return AText.left(at);
+}
 
 }  // namespace
 
@@ -62,13 +80,50 @@ void TLngGridDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOp
     const TLangItem* item = grid.RowItem(row);
     const bool hotKey = item && item->Options().Contains(ioHotKey);
     const QRect textRect = cell.adjusted(kMargin, kMargin, -kMargin - 1, -kMargin - 1);
-    QRect needed;
     APainter->setFont(AOption.font);
     APainter->setPen(colors.Text);
-    APainter->drawText(textRect, TextFlags(hotKey), paintable(grid.GetCellText(row, col)), &needed);
-    FView->noteCellHeight(AIndex.row(), needed.height() + 2 * kMargin + 1);
+    paintText(APainter, textRect, AIndex, TextFlags(hotKey));
   }
   APainter->restore();
+}
+
+// A caption may be far taller than the view, and a row is never taller than
+// the view's largest row height: only the lines that can be seen are laid out
+// and painted, and the text is measured no further than that height.
+void TLngGridDelegate::paintText(QPainter* APainter, const QRect& ATextRect, const QModelIndex& AIndex,
+                                 int AFlags) const {
+  const int lineHeight = std::max(APainter->fontMetrics().lineSpacing(), 1);
+  const int maxHeight = FView->MaxRowHeight();
+  // The rows scroll one by one: no more of a cell than the view's height is ever in view.
+  const int shownHeight = std::clamp(FView->viewport()->height() - ATextRect.top(), 0, ATextRect.height());
+  const bool measure = !FView->rowAtMaxHeight(AIndex.row());
+  // The text as far as it is measured or shown, and as far as it is shown.
+  const int lines = std::max(shownHeight, measure ? maxHeight : 0) / lineHeight + 2;
+  bool cut = false;
+  const QString text = firstLines(paintable(FView->Grid().GetCellText(FView->GridRowOf(AIndex), AIndex.column(),
+                                                                      charsFor(lines, ATextRect.width()), &cut)),
+                                  lines, cut);
+  const int shownLines = shownHeight / lineHeight + 2;
+  bool shownCut = false;
+  const QString shown = firstLines(text.left(charsFor(shownLines, ATextRect.width())), shownLines, shownCut);
+  const QRect shownRect(ATextRect.left(), ATextRect.top(), ATextRect.width(), shownHeight);
+  if (!cut && shown.size() == text.size()) {
+    // The whole text: laid out once, painted and measured.
+    QRect bounds;
+    APainter->drawText(shownRect, AFlags, text, &bounds);
+    if (measure) FView->noteCellHeight(AIndex.row(), std::min(bounds.height() + 2 * kMargin + 1, maxHeight));
+    return;
+  }
+  // Asked for no bounding rectangle, the painter lays out no further than the
+  // bottom of the rectangle.
+  if (shownHeight > 0) APainter->drawText(shownRect, AFlags, shown);
+  if (!measure) return;
+  // A text cut for its length fills the largest row.
+  const int needed =
+      cut ? maxHeight
+          : APainter->boundingRect(QRect(ATextRect.left(), 0, ATextRect.width(), maxHeight), AFlags, text).height() +
+                2 * kMargin + 1;
+  FView->noteCellHeight(AIndex.row(), std::min(needed, maxHeight));
 }
 
 // Every cell of a comment row paints its part of one band that starts at the

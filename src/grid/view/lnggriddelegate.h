@@ -44,6 +44,9 @@ protected:
   bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 
 private:
+  // Paints the lines of the cell's text that are in view into ATextRect, and
+  // tells the view the height the row needs.
+  void paintText(QPainter* APainter, const QRect& ATextRect, const QModelIndex& AIndex, int AFlags) const;
   void paintBand(QPainter* APainter, const QRect& ACell, int ARow, const TCellColors& AColors,
                  const QFont& AFont) const;
 

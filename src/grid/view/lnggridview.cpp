@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kMinRowHeight = 20;  // the grid's default row height in device-independent pixels
 constexpr int kCellMargins = 5;    // 2 pixels above and below the text, 1 for the grid line
+constexpr int kMaxRowHeight = 8192;  // twice the height of the tallest screens
 
 }  // namespace
 
@@ -386,6 +387,15 @@ void TLngGridView::CommitEditor() {
 
 int TLngGridView::DefaultRowHeight() const { return std::max(kMinRowHeight, fontMetrics().height() + kCellMargins); }
 
+// The header ignores a height beyond its largest section size: a fit that asked
+// for more would never see its height taken, and would ask again forever.
+int TLngGridView::MaxRowHeight() const { return std::min(kMaxRowHeight, verticalHeader()->maximumSectionSize()); }
+
+bool TLngGridView::rowAtMaxHeight(int ARow) const {
+  return ARow >= 0 && ARow < int(FRowFit.size()) && FRowFit[std::size_t(ARow)].Epoch == FEpoch &&
+         rowHeight(ARow) >= MaxRowHeight();
+}
+
 void TLngGridView::noteCellHeight(int ARow, int ANeeded) {
   if (ARow < 0 || ARow >= int(FRowFit.size())) return;
   TRowFit& fit = FRowFit[std::size_t(ARow)];
@@ -394,8 +404,9 @@ void TLngGridView::noteCellHeight(int ARow, int ANeeded) {
     fit = {FEpoch, 0};
     pending = true;  // first paint in this epoch: the height may also shrink
   }
-  fit.Needed = std::max(fit.Needed, ANeeded);
-  if (ANeeded > rowHeight(ARow)) pending = true;
+  const int needed = std::min(ANeeded, MaxRowHeight());
+  fit.Needed = std::max(fit.Needed, needed);
+  if (needed > rowHeight(ARow)) pending = true;
   if (!pending) return;
   FPendingRows.push_back(ARow);
   if (!FFitQueued) {
@@ -421,9 +432,11 @@ void TLngGridView::fitPendingRows() {
   bool changed = false;
   for (int row : rows) {
     if (row >= int(FRowFit.size()) || FRowFit[std::size_t(row)].Epoch != FEpoch) continue;
-    const int target = std::max(standard, FRowFit[std::size_t(row)].Needed);
-    if (rowHeight(row) == target) continue;
+    const int target = std::clamp(FRowFit[std::size_t(row)].Needed, standard, std::max(standard, MaxRowHeight()));
+    const int before = rowHeight(row);
+    if (before == target) continue;
     setRowHeight(row, target);
+    if (rowHeight(row) == before) continue;  // not taken: nothing to show again
     ++FFitCount;
     changed = true;
   }

@@ -120,6 +120,11 @@ public:
   // Items shown (all items without a filter).
   int ShownRowCount() const;
 
+  // ---- checks
+  // The grid's RecomputeStates, then the cells repaint in their true colours.
+  // The file stays unmodified and no undo step is recorded.
+  void RecomputeStates();
+
   // ---- unconfirmed captions
   // The unconfirmed captions of column ACol (-1 for the names and the main
   // language), counted when asked after a change: one pass over the items.
@@ -162,6 +167,11 @@ public:
   // was shown once, e.g. behind another tab) asks for it too.
   // The main window calls it 250 ms after the last resize of its window.
   void MakeEqualColumns();
+  // The largest height a row is fitted to: taller than any screen, as no more
+  // of a row than the view's height is ever in view (the rows scroll one by
+  // one). A caption that needs more is cut off there when painted; the file
+  // and the cell editor keep it whole.
+  int MaxRowHeight() const;
   // Rows fitted to their texts since the model was last reset (for tests and
   // measurements).
   int FitCount() const { return FFitCount; }
@@ -206,6 +216,9 @@ private:
 
   // Called by the delegate for every painted cell of model row ARow.
   void noteCellHeight(int ARow, int ANeeded);
+  // Model row ARow was fitted in this measuring epoch and has the largest
+  // height: its cells need not be measured.
+  bool rowAtMaxHeight(int ARow) const;
   void editorCreated(TMLInplaceEdit* AEditor, const QModelIndex& AIndex);
   void editorLeave(TMLInplaceEdit::TLeave AHow);
   void fitPendingRows();

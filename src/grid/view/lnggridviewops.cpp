@@ -359,3 +359,10 @@ int TLngGridView::ShownRowCount() const { return FModel->rowCount(); }
 // ---------------------------------------------------------------- unconfirmed captions
 
 int TLngGridView::UnconfirmedCount(int ACol) const { return FModel->UnconfirmedCount(ACol); }
+
+// ---------------------------------------------------------------- checks
+
+void TLngGridView::RecomputeStates() {
+  FGrid->RecomputeStates();
+  Refresh();
+}

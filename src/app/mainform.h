@@ -59,7 +59,8 @@ public:
   void SetStatusText(int APanel, const QString& AText);
   // Closes ATab without asking and removes it from the side views.
   void CloseTab(TTabLanguage* ATab);
-  // Asks about unsaved files; false when the user cancels or a save fails.
+  // Asks about unsaved files (text typed into a cell editor included); false
+  // when the user cancels or a save fails.
   bool QuerySaveAll();
 
   // ---- checks and the messages panel
@@ -221,6 +222,9 @@ private:
   void connectEditCommands();
   // A new tab's title label and grid report to the main window.
   void watchTab(TTabLanguage* ATab);
+  // Writes the text typed into an open cell editor of any tab into its cell
+  // (TTabLanguage::ModifiedAfterCommit); true when a tab has unsaved changes then.
+  bool commitEditors();
   // Enabling follows the grid's moves: one update once the events are done.
   void scheduleActionUpdate();
   // The file-scope question of both exports; false on Cancel.

@@ -50,8 +50,6 @@ private:
     QString Written;     // the original whose recovery file this tab wrote
     QString EditorText;  // the open editor's text at the last write
   };
-  // The open editor's text when it differs from the cell's (a null string otherwise).
-  static QString pendingEditorText(TTabLanguage* ATab);
   bool writeTab(TTabLanguage* ATab, const QString& APending, QString& AReason);
   void changed(TTabLanguage* ATab);
   void reportFailure(TTabLanguage* ATab, const QString& AReason);

@@ -176,6 +176,7 @@ void TMainForm::closeEvent(QCloseEvent* AEvent) {
     AEvent->ignore();
   } else {
     FRecovery->DropAll();  // every change was saved or given up
+    StoreSettings();
     AEvent->accept();
   }
 }

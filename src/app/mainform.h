@@ -42,6 +42,10 @@ public:
 
   // Shows the window: maximised, or as its saved position says.
   void ShowInitially();
+  // Stores the window position and the import folder in the settings. Runs
+  // when the window closes, while it can still warn that the settings cannot
+  // be written (a window destroyed without closing stores them then).
+  void StoreSettings();
 
   // ---- start-up (runs queued after the window is first shown)
   // Chooses the projects and loads their files; true when a file is open.
@@ -276,6 +280,7 @@ private:
   bool FShowing = false;
   bool FSpreadsheet = false;
   bool FPositionSaved = false;
+  bool FSettingsStored = false;
   int FWantAll = 0;
   int FUpdateCnt = 0;
   QString FImportFolder;

@@ -175,6 +175,9 @@ public:
 
   // ---- side views
   void BuildStructureTree();
+  // ATab was read anew under another short name (a reload after Save As): the
+  // file list, the sorted list and the tree name it by its new name.
+  void FileShortNameChanged(TTabLanguage* ATab, const QString& AOld);
   void SyncFileSelection();
   void AddFavorite(const QString& AName);
   void DeleteFavorite(const QString& AName);
@@ -218,6 +221,8 @@ protected:
 
 private:
   void createSideViews();
+  // A new entry of the sorted list (kept in order without regard to case).
+  void addSortedListEntry(const QString& AName);
   void createStatusBar();
   void createMessagesPanel();
   void connectFileCommands();

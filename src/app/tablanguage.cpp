@@ -188,7 +188,9 @@ bool TTabLanguage::LoadFromFile(const QString& AFileName) {
   } catch (const std::exception&) {
     ok = false;  // the caller reports the file as not loaded
   }
+  const QString oldShort = FFileShort;
   FFileShort = FileShortName(AFileName.isEmpty() ? Grid().FileName() : AFileName);
+  if (!oldShort.isEmpty() && FFileShort != oldShort) FMainForm->FileShortNameChanged(this, oldShort);
   if (!ok) return false;
   FDisk = disk;
   FDeletedOnDisk = false;

@@ -64,7 +64,7 @@ void TMainForm::fillGridState(TActionState& S) const {
   if (!tab) return;
   const TLngGridView* view = tab->GridView();
   const TStringGridLng& grid = view->Grid();
-  S.TabModified = tab->Modified();
+  S.TabModified = tab->HasUnsavedWork();
   S.ReadOnly = tab->ReadOnly();
   S.GridFocused = view->hasFocus() || view->IsEditing();
   S.CanCopy = view->CanCopyToClipboard();
@@ -154,10 +154,14 @@ void TMainForm::CloseTab(TTabLanguage* ATab) {
   UpdateTextCount();
 }
 
-bool TMainForm::QuerySaveAll() {
+bool TMainForm::commitEditors() {
   bool modified = false;
-  for (int i = 0; i < PageCount(); ++i) modified = modified || GetTab(i)->Modified();
-  if (!modified) return true;
+  for (int i = 0; i < PageCount(); ++i) modified = GetTab(i)->ModifiedAfterCommit() || modified;
+  return modified;
+}
+
+bool TMainForm::QuerySaveAll() {
+  if (!commitEditors()) return true;
   const TModalResult answer =
       MessageDialog(QStringLiteral("Do you want to save changes?"), mtConfirmation, mbYesNoCancel, mbYes);
   if (answer == mrNo) return true;
@@ -176,6 +180,7 @@ void TMainForm::closeEvent(QCloseEvent* AEvent) {
     AEvent->ignore();
   } else {
     FRecovery->DropAll();  // every change was saved or given up
+    StoreSettings();
     AEvent->accept();
   }
 }
@@ -218,11 +223,13 @@ void TMainForm::RestoreShownLanguages(TLngGridView* AGrid, const QString& AList)
 
 void TMainForm::ActFileSaveExecute() {
   if (!GetTab()) return;
+  commitEditors();  // the checks see the typed text too
   VerifyGrids(false);
   GetTab()->SaveToFile();
 }
 
 void TMainForm::ActFileSaveAllExecute() {
+  commitEditors();
   VerifyGrids(false);
   for (int i = 0; i < PageCount(); ++i)
     if (GetTab(i)->Modified() && !GetTab(i)->ReadOnly()) GetTab(i)->SaveToFile();
@@ -240,7 +247,7 @@ void TMainForm::ActFileSaveAsExecute() {
 void TMainForm::ActFileCloseExecute() {
   TTabLanguage* tab = GetTab();
   if (!tab) return;
-  if (tab->Modified()) {
+  if (tab->ModifiedAfterCommit()) {
     const TModalResult answer =
         MessageDialog(QStringLiteral("Do you want to save file \"%1\" before closing?").arg(tab->FileName()),
                       mtConfirmation, mbYesNoCancel, mbYes);
@@ -258,6 +265,8 @@ void TMainForm::ActFileCloseAllExecute() {
 void TMainForm::ActEditReloadExecute() {
   TTabLanguage* tab = GetTab();
   if (!tab) return;
+  // Only changes of the items ask (not the title or contents), typed text included.
+  tab->ModifiedAfterCommit();
   if (tab->Grid().Modified() && MessageDialog(QStringLiteral("Do you really want to discard changes?"), mtConfirmation,
                                               mbOKCancel, mbCancel) != mrOk)
     return;

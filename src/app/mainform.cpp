@@ -96,6 +96,11 @@ TMainForm::~TMainForm() {
   // The children go before QObject's own cleanup; focus changes on the way
   // must not reach the half-destroyed window.
   disconnect(qApp, nullptr, this, nullptr);
+  if (!FSettingsStored) StoreSettings();
+}
+
+void TMainForm::StoreSettings() {
+  FSettingsStored = true;
   TPositionSaver(QStringLiteral("Main")).SaveToRegistry(this);
   WriteAppString(QString(), QStringLiteral("ImportDir"), FImportFolder);
 }

@@ -42,6 +42,10 @@ public:
 
   // Shows the window: maximised, or as its saved position says.
   void ShowInitially();
+  // Stores the window position and the import folder in the settings. Runs
+  // when the window closes, while it can still warn that the settings cannot
+  // be written (a window destroyed without closing stores them then).
+  void StoreSettings();
 
   // ---- start-up (runs queued after the window is first shown)
   // Chooses the projects and loads their files; true when a file is open.
@@ -59,7 +63,8 @@ public:
   void SetStatusText(int APanel, const QString& AText);
   // Closes ATab without asking and removes it from the side views.
   void CloseTab(TTabLanguage* ATab);
-  // Asks about unsaved files; false when the user cancels or a save fails.
+  // Asks about unsaved files (text typed into a cell editor included); false
+  // when the user cancels or a save fails.
   bool QuerySaveAll();
 
   // ---- checks and the messages panel
@@ -170,6 +175,9 @@ public:
 
   // ---- side views
   void BuildStructureTree();
+  // ATab was read anew under another short name (a reload after Save As): the
+  // file list, the sorted list and the tree name it by its new name.
+  void FileShortNameChanged(TTabLanguage* ATab, const QString& AOld);
   void SyncFileSelection();
   void AddFavorite(const QString& AName);
   void DeleteFavorite(const QString& AName);
@@ -213,6 +221,8 @@ protected:
 
 private:
   void createSideViews();
+  // A new entry of the sorted list (kept in order without regard to case).
+  void addSortedListEntry(const QString& AName);
   void createStatusBar();
   void createMessagesPanel();
   void connectFileCommands();
@@ -221,6 +231,9 @@ private:
   void connectEditCommands();
   // A new tab's title label and grid report to the main window.
   void watchTab(TTabLanguage* ATab);
+  // Writes the text typed into an open cell editor of any tab into its cell
+  // (TTabLanguage::ModifiedAfterCommit); true when a tab has unsaved changes then.
+  bool commitEditors();
   // Enabling follows the grid's moves: one update once the events are done.
   void scheduleActionUpdate();
   // The file-scope question of both exports; false on Cancel.
@@ -272,6 +285,7 @@ private:
   bool FShowing = false;
   bool FSpreadsheet = false;
   bool FPositionSaved = false;
+  bool FSettingsStored = false;
   int FWantAll = 0;
   int FUpdateCnt = 0;
   QString FImportFolder;

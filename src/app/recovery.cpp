@@ -15,7 +15,6 @@
 #include "grid/itemsnapshot.h"
 #include "grid/stringgridlng.h"
 #include "grid/view/lnggridview.h"
-#include "grid/view/mlinplaceedit.h"
 #include "language/language.h"
 #include "support/recoverystore.h"
 #include "support/userprompt.h"
@@ -98,20 +97,12 @@ void TRecoveryKeeper::changed(TTabLanguage* ATab) {
   if (!FIdle->isActive()) FIdle->start();
 }
 
-QString TRecoveryKeeper::pendingEditorText(TTabLanguage* ATab) {
-  TLngGridView* view = ATab->GridView();
-  if (!view->IsEditing() || !view->Editor()) return QString();
-  const TStringGridLng& grid = view->Grid();
-  const QString text = view->Editor()->toPlainText();
-  return trimmedText(text) == grid.HeldText(grid.Col(), grid.Row()) ? QString() : text;
-}
-
 void TRecoveryKeeper::WriteChanged() {
   for (int i = 0; i < FForm->PageCount(); ++i) {
     TTabLanguage* tab = FForm->GetTab(i);
     auto state = FTabs.find(tab);
     if (state == FTabs.end() || tab->ReadOnly()) continue;
-    const QString pending = pendingEditorText(tab);
+    const QString pending = tab->PendingEditorText();
     if (!tab->Modified() && pending.isNull()) {
       Drop(tab);  // nothing unsaved any more (an edit given up with Escape)
       continue;

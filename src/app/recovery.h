@@ -58,8 +58,6 @@ private:
   };
   // The file ATab's content was made on, as the recovery record keeps it.
   TRecoveryBase baseOf(TTabLanguage* ATab);
-  // The open editor's text when it differs from the cell's (a null string otherwise).
-  static QString pendingEditorText(TTabLanguage* ATab);
   bool writeTab(TTabLanguage* ATab, const QString& APending, QString& AReason);
   void changed(TTabLanguage* ATab);
   void reportFailure(TTabLanguage* ATab, const QString& AReason);

@@ -2,6 +2,7 @@
 // favourites list, and how they follow the active page.
 #include <QAction>
 #include <QApplication>
+#include <QCollator>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/mainform.h"
+#include "app/tablanguage.h"
 
 namespace {
 QIcon folderIcon(bool AOpen) {
@@ -22,6 +24,21 @@ QIcon folderIcon(bool AOpen) {
 QIcon fileIcon() {
   return QIcon::fromTheme(QStringLiteral("text-x-generic"), QApplication::style()->standardIcon(QStyle::SP_FileIcon));
 }
+
+// An entry of the sorted list, in text order without regard to case (alpha,
+// Beta, gamma), as the tree sorts its projects.
+class TSortedListItem : public QListWidgetItem {
+public:
+  using QListWidgetItem::QListWidgetItem;
+  bool operator<(const QListWidgetItem& AOther) const override {
+    static const QCollator collator = []() {
+      QCollator c;
+      c.setCaseSensitivity(Qt::CaseInsensitive);
+      return c;
+    }();
+    return collator.compare(text(), AOther.text()) < 0;
+  }
+};
 }  // namespace
 
 void TMainForm::createSideViews() {
@@ -70,6 +87,32 @@ void TMainForm::createSideViews() {
   connect(FLVFiles, &QListWidget::currentItemChanged, this, &TMainForm::LVFilesChange);
   connect(FLVHistory, &QTreeWidget::itemSelectionChanged, this, &TMainForm::LVHistoryChange);
   connect(FLeftPages, &QTabWidget::currentChanged, this, [this]() { UpdateActionStates(); });
+}
+
+void TMainForm::addSortedListEntry(const QString& AName) {
+  auto* item = new TSortedListItem(AName);
+  item->setIcon(fileIcon());
+  FLVFiles->addItem(item);
+}
+
+void TMainForm::FileShortNameChanged(TTabLanguage* ATab, const QString& AOld) {
+  const int index = FPageControl->indexOf(ATab);
+  if (index < 0 || index >= FFileList.size()) return;
+  const QString name = FFileList[index] = ATab->FileShort();
+  ++FUpdateCnt;
+  for (int i = 0; i < FLVFiles->count(); ++i)
+    if (FLVFiles->item(i)->text().compare(AOld, Qt::CaseInsensitive) == 0) {
+      FLVFiles->item(i)->setText(name);
+      break;
+    }
+  // The file nodes of the old name stood for this file: they keep their place.
+  for (TTreeNode* node : FTree.DepthFirst())
+    if (node->Kind == nkFile && node->Text.compare(AOld, Qt::CaseInsensitive) == 0) {
+      node->Text = name;
+      if (QTreeWidgetItem* item = FTreeItems.value(node)) item->setText(0, name);
+    }
+  --FUpdateCnt;
+  SyncFileSelection();
 }
 
 void TMainForm::BuildStructureTree() {
@@ -149,8 +192,12 @@ void TMainForm::SyncFileSelection() {
   }
   if (!name.isEmpty()) {
     const QList<QTreeWidgetItem*> selected = FTVFiles->selectedItems();
-    if (selected.isEmpty() || selected.first()->text(0).compare(name, Qt::CaseInsensitive) != 0)
-      if (QTreeWidgetItem* node = FindTreeNode(nullptr, name)) FTVFiles->setCurrentItem(node);
+    if (selected.isEmpty() || selected.first()->text(0).compare(name, Qt::CaseInsensitive) != 0) {
+      // A file the tree does not place (opened later) leaves no other file's node selected.
+      QTreeWidgetItem* node = FindTreeNode(nullptr, name);
+      if (!node) FTVFiles->clearSelection();
+      FTVFiles->setCurrentItem(node);
+    }
   }
   --FUpdateCnt;
   UpdateActionStates();

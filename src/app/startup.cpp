@@ -2,7 +2,6 @@
 // tabs under the wait dialog, and the languages shown in the grids.
 #include <QApplication>
 #include <QFileInfo>
-#include <QListWidget>
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
@@ -127,9 +126,7 @@ TTabLanguage* TMainForm::OpenLanguageTab(const QString& AFileName) {
   }
   ++FUpdateCnt;  // adding the first page must not run the page-change checks
   FFileList.append(tab->FileShort());
-  auto* item = new QListWidgetItem(tab->FileShort());
-  item->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-  FLVFiles->addItem(item);
+  addSortedListEntry(tab->FileShort());
   FPageControl->addTab(tab, tab->FileShort());
   tab->UpdateState();
   --FUpdateCnt;

@@ -1,5 +1,6 @@
 #include "app/tablanguage.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
@@ -121,6 +122,17 @@ TTabLanguage::TTabLanguage(TMainForm* AMainForm, QWidget* AParent) : QWidget(APa
   connect(FLngGrid, &TLngGridView::unconfirmedCountsChanged, this, [this]() {
     if (FMainForm->IsActiveTab(this)) showLanguagePanel(Grid().Col());
   });
+  // The cell editor takes the keys once it opens; from then on each change of
+  // its text may offer Save (Ctrl+S while typing commits, then saves).
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ANow) {
+    TMLInplaceEdit* editor = FLngGrid->Editor();
+    if (editor && ANow == editor)
+      connect(editor, &QPlainTextEdit::textChanged, this, &TTabLanguage::editorTextChanged, Qt::UniqueConnection);
+  });
+}
+
+void TTabLanguage::editorTextChanged() {
+  if (FMainForm->IsActiveTab(this)) FMainForm->UpdateActionStates();
 }
 
 void TTabLanguage::updateTitleColor() {
@@ -151,6 +163,22 @@ TStringGridLng& TTabLanguage::Grid() const { return FLngGrid->Grid(); }
 QString TTabLanguage::FileName() const { return Grid().FileName(); }
 bool TTabLanguage::Modified() const { return Grid().Modified() || FHeaderModified || FDeletedOnDisk; }
 
+bool TTabLanguage::ModifiedAfterCommit() {
+  FLngGrid->CommitEditor();
+  return Modified();
+}
+
+QString TTabLanguage::PendingEditorText() const {
+  if (!FLngGrid->IsEditing() || !FLngGrid->Editor()) return QString();
+  // With the file's line breaks, compared as the grid compares a typed text:
+  // without blanks and control characters at either end.
+  const QString text = FLngGrid->Editor()->Text();
+  qsizetype b = 0, e = text.size();
+  while (b < e && text[b].unicode() <= ' ') ++b;
+  while (e > b && text[e - 1].unicode() <= ' ') --e;
+  return QStringView(text).mid(b, e - b) == Grid().HeldText(Grid().Col(), Grid().Row()) ? QString() : text;
+}
+
 bool TTabLanguage::LoadFromFile(const QString& AFileName) {
   // Taken before reading: a change while loading shows as a change later.
   const TDiskState disk = TDiskState::Read(AFileName.isEmpty() ? FileName() : AFileName);
@@ -160,7 +188,9 @@ bool TTabLanguage::LoadFromFile(const QString& AFileName) {
   } catch (const std::exception&) {
     ok = false;  // the caller reports the file as not loaded
   }
+  const QString oldShort = FFileShort;
   FFileShort = FileShortName(AFileName.isEmpty() ? Grid().FileName() : AFileName);
+  if (!oldShort.isEmpty() && FFileShort != oldShort) FMainForm->FileShortNameChanged(this, oldShort);
   if (!ok) return false;
   FDisk = disk;
   FDeletedOnDisk = false;

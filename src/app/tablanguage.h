@@ -47,7 +47,18 @@ public:
   bool ReadOnly() const { return FReadOnly; }
   // The grid's modified flag or a changed title or contents text, or the
   // file was deleted on disk (the tab holds what is no longer saved anywhere).
+  // Text typed into an open cell editor counts only once committed: whoever
+  // asks before a question or a command over the file asks ModifiedAfterCommit.
   bool Modified() const;
+  // Writes the text typed into an open cell editor into its cell, as Enter
+  // does, then answers Modified(). Every question about unsaved changes (quit,
+  // close, reload, zip, test run) asks this, so that typing is never lost.
+  bool ModifiedAfterCommit();
+  // The text of the open cell editor when it differs from its cell's (typed,
+  // not committed yet); a null string otherwise.
+  QString PendingEditorText() const;
+  // Modified(), or typed text pending in the cell editor: Save is offered.
+  bool HasUnsavedWork() const { return Modified() || !PendingEditorText().isNull(); }
   bool HeaderModified() const { return FHeaderModified; }
   QString FileName() const;
   const QString& FileShort() const { return FFileShort; }
@@ -106,6 +117,8 @@ private:
   void fillLocator();
   void setReadOnly(const QString& AReason);
   void contentsChanged();
+  // The text in the cell editor changed: Save follows it.
+  void editorTextChanged();
   // Panel 2: the language of column ACol and its unconfirmed captions.
   void showLanguagePanel(int ACol);
 

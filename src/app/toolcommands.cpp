@@ -46,6 +46,7 @@ QString TMainForm::UpdatePageAddress() {
 }
 
 void TMainForm::ActToolsExeExecute(QAction* AItem, bool ASetup) {
+  commitEditors();
   VerifyGrids(false);
   const int index = AItem ? AItem->data().toInt() : -1;
   if (index < 0 || index >= FProjects.size()) return;
@@ -56,6 +57,7 @@ void TMainForm::ActToolsExeExecute(QAction* AItem, bool ASetup) {
 bool TMainForm::RunTestProgram(const QString& AExe, const QString& ASetupParam) {
   FRecovery->WriteChanged();  // the test program may take the machine down with it
   QList<TLngGridView*> changed;
+  commitEditors();  // text typed into a cell counts as a change
   for (int i = 0; i < PageCount(); ++i)
     if (GetGrid(i)->Grid().Modified() && !GetTab(i)->ReadOnly()) changed.append(GetGrid(i));
   if (!changed.isEmpty()) {

@@ -385,6 +385,91 @@ TEST_F(AppStartupTest, OpenAndSaveAsKeepTheShortNames) {
   EXPECT_EQ(Form->FileList().last(), QStringLiteral("extra"));
 }
 
+// A tab read anew from the file it was saved as takes that file's short name:
+// the file list, the sorted list and the tree take it too, and nothing of
+// either name is left once every tab is closed.
+TEST_F(AppStartupTest, ReloadAfterSaveAsRenamesTheFileInEveryList) {
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("other"))));
+  ASSERT_TRUE(QFile::copy(path(QStringLiteral("general.lng")), path(QStringLiteral("other/extra.lng"))));
+  Prompt.CheckAnswers.push_back(QList<bool>{true});
+  ASSERT_TRUE(start({QStringLiteral("-m:m"), path(QStringLiteral("demo.tradux"))}));
+  Prompt.FileAnswers.push_back({path(QStringLiteral("other/extra.lng"))});
+  Form->ActFileOpenExecute();
+  ASSERT_EQ(Form->FileList().last(), QStringLiteral("extra"));
+  auto listed = [this]() {
+    QStringList names;
+    for (int i = 0; i < Form->LVFiles()->count(); ++i) names.append(Form->LVFiles()->item(i)->text());
+    return names;
+  };
+  // An opened file (in the sorted list only) and a file of the tree.
+  const struct {
+    QString Old, New;
+    bool InTree;
+  } cases[] = {{QStringLiteral("extra"), QStringLiteral("renamed"), false},
+               {QStringLiteral("tools"), QStringLiteral("tools2"), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Old.toStdString());
+    const int page = Form->IndexOfFile(c.Old);
+    ASSERT_GE(page, 0);
+    Form->ActivatePage(page);
+    Prompt.FileAnswers.push_back({path(QStringLiteral("other/%1.lng").arg(c.New))});
+    Form->ActFileSaveAsExecute();
+    Form->ActEditReloadExecute();
+    EXPECT_EQ(Form->PageControl()->tabText(page), c.New);
+    EXPECT_EQ(Form->FileList().at(page), c.New);
+    EXPECT_TRUE(listed().contains(c.New));
+    EXPECT_FALSE(listed().contains(c.Old));
+    EXPECT_EQ(Form->FindTreeNode(nullptr, c.Old), nullptr);
+    QTreeWidgetItem* node = Form->FindTreeNode(nullptr, c.New);
+    EXPECT_EQ(node != nullptr, c.InTree);
+    if (node) {
+      EXPECT_EQ(node->parent()->text(0), QStringLiteral("Texts"));  // where the old name stood
+      EXPECT_EQ(Form->TVFiles()->currentItem(), node);
+    }
+  }
+  Form->ActFileCloseAllExecute();
+  EXPECT_EQ(Form->PageCount(), 0);
+  EXPECT_TRUE(Form->FileList().isEmpty());
+  EXPECT_EQ(listed(), QStringList());
+  for (const QString& name : {QStringLiteral("tools"), QStringLiteral("tools2"), QStringLiteral("main")})
+    EXPECT_EQ(Form->FindTreeNode(nullptr, name), nullptr) << name.toStdString();
+}
+
+// The sorted list orders without regard to case; a file opened later that
+// the tree does not place leaves no node selected, one it places is selected.
+TEST_F(AppStartupTest, SortedListIgnoresCaseAndTheTreeShowsNoStaleFile) {
+  QByteArray project = readFile(path(QStringLiteral("demo.tradux")));
+  project.replace("tools=Texts", "tools=Texts\ngamma=Texts");  // listed, not loaded
+  write(QStringLiteral("demo.tradux"), project);
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("other"))));
+  const QStringList opened{QStringLiteral("Zeta"), QStringLiteral("alpha"), QStringLiteral("gamma"),
+                           QStringLiteral("Beta")};
+  for (const QString& name : opened)
+    ASSERT_TRUE(QFile::copy(path(QStringLiteral("general.lng")), path(QStringLiteral("other/%1.lng").arg(name))));
+  Prompt.CheckAnswers.push_back(QList<bool>{true});
+  ASSERT_TRUE(start({QStringLiteral("-m:m"), path(QStringLiteral("demo.tradux"))}));
+  ASSERT_NE(Form->TVFiles()->currentItem(), nullptr);
+  ASSERT_EQ(Form->TVFiles()->currentItem()->text(0), QStringLiteral("main"));
+  for (const QString& name : opened) {
+    SCOPED_TRACE(name.toStdString());
+    Prompt.FileAnswers.push_back({path(QStringLiteral("other/%1.lng").arg(name))});
+    Form->ActFileOpenExecute();
+    ASSERT_EQ(Form->FileList().at(Form->ActivePage()), name);
+    const QList<QTreeWidgetItem*> selected = Form->TVFiles()->selectedItems();
+    if (name == QStringLiteral("gamma")) {
+      ASSERT_EQ(selected.size(), 1);
+      EXPECT_EQ(selected.first()->text(0), name);
+    } else {
+      EXPECT_TRUE(selected.isEmpty()) << selected.value(0)->text(0).toStdString();
+    }
+  }
+  QStringList listed;
+  for (int i = 0; i < Form->LVFiles()->count(); ++i) listed.append(Form->LVFiles()->item(i)->text());
+  EXPECT_EQ(listed, (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("dialogs"),
+                                 QStringLiteral("gamma"), QStringLiteral("main"), QStringLiteral("messages"),
+                                 QStringLiteral("tools"), QStringLiteral("Zeta")}));
+}
+
 TEST_F(AppStartupTest, CheckFindingsLocateTheirCellInTheirFile) {
   Prompt.CheckAnswers.push_back(QList<bool>{true, true});
   ASSERT_TRUE(start({path(QStringLiteral("demo.tradux"))}));

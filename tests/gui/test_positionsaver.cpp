@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "../common/settingssandbox.h"
+#include "app/mainform.h"
 #include "dialogs/positionsaver.h"
 #include "support/settings.h"
 #include "support/version.h"
@@ -102,6 +103,18 @@ TEST_F(PositionSaverTest, UnwritableSettingsWarnOncePerRun) {
   // Loading from the broken place still works: the window is centred.
   TPositionSaver(QStringLiteral("Main")).LoadFromRegistry(&w);
   EXPECT_EQ(w.width(), 201);
+}
+
+TEST_F(PositionSaverTest, MainWindowWarnsWhileItClosesWhenItsPositionCannotBeStored) {
+  QFile blocker(companyDir());
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  TMainForm form;
+  // Asked while the window closes: the program's own prompt is installed
+  // then, no longer when the window is destroyed after the event loop.
+  EXPECT_TRUE(form.close());
+  ASSERT_EQ(Prompt.Messages.size(), 1);
+  EXPECT_TRUE(Prompt.Messages[0].startsWith(QStringLiteral("You do not have the necessary user access rights")));
 }
 
 }  // namespace

@@ -331,7 +331,8 @@ private:
 // evaluated source caption, as if each had just been set; creates no record.
 void RecomputeCaptionStates(TLanguage& ALanguage);
 
-// Moves the entries of Order that List holds (case-insensitive) to its front, in Order's order.
+// Moves the entries of Order that List holds (case-insensitive) to its front,
+// in Order's order; a code Order names twice stays where it was first placed.
 void ApplyLanguageOrder(QStringList& List, const QStringList& Order);
 
 // Title and version of language files.

@@ -138,10 +138,18 @@ std::vector<TLanguage*> TLanguagesManager::ChangeLanguageID(const QString& SrcLn
       refused.push_back(l);
       continue;
     }
+    // A file without the old code has nothing to rename: it would only gain
+    // the new code with empty captions.
+    if (l->LanguageToIndex(SrcLng) < 0) continue;
     l->RenameLanguage(SrcLng, NewLng);
   }
   const int i = ValidIndex(SrcLng);
   if (i >= 0) FValidLanguagesDisplay[i] = NewLng;
+  ChangeLanguageIDInConfigFile(SrcLng, NewLng);
+  return refused;
+}
+
+void TLanguagesManager::ChangeLanguageIDInConfigFile(const QString& SrcLng, const QString& NewLng) {
   QString lists[2];
   ReadValidLanguages(true, lists[0]);
   ReadValidLanguages(false, lists[1]);
@@ -152,7 +160,6 @@ std::vector<TLanguage*> TLanguagesManager::ChangeLanguageID(const QString& SrcLn
     text = JoinCommaText(codes);
   }
   WriteValidLanguages(lists[0], lists[1]);
-  return refused;
 }
 
 TTranslateList& TLanguagesManager::UnitTranslation(const QString& AFileResID) {

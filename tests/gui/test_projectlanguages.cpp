@@ -1,4 +1,6 @@
-// The languages a project gives the editor: a project whose lists hold a NUL.
+// The languages a project gives the editor: a project whose lists hold a
+// NUL, and "Change Language ID..." over files that lack the code and over
+// more than one open project.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,18 @@ void writeBytes(const QString& AFileName, const QByteArray& ABytes) {
   QFile f(AFileName);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.write(ABytes);
+}
+
+// Picks the locale with the code ACode in the next locales list and presses OK.
+void pickLocale(const QString& ACode) {
+  ActOnNextModal([ACode](QWidget* modal) {
+    auto* dialog = qobject_cast<TLocalesDlg*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    QTreeWidget* list = dialog->List();
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (list->topLevelItem(i)->text(3).trimmed() == ACode) list->setCurrentItem(list->topLevelItem(i));
+    QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+  });
 }
 
 QStringList displayNames(const QStringList& ACodes) {
@@ -73,6 +87,62 @@ TEST_F(ProjectLanguagesTest, AProjectWhoseListsEndInANulLoads) {
   ASSERT_EQ(asked(QStringLiteral("Language selection")).size(), 1u);
   EXPECT_EQ(asked(QStringLiteral("Language selection")).front().Items, displayNames({QStringLiteral("DEU")}));
   EXPECT_EQ(form().GetTab(0)->Grid().VisibleLanguages(), QStringLiteral("ENU,DEU"));
+}
+
+// FRA becomes FRB. tools.lng has no French: it keeps every byte and is not
+// marked modified. Two projects are open: both project files list FRB.
+TEST_F(ProjectLanguagesTest, ChangeLanguageIdChangesOnlyTheFilesWithTheCodeAndEveryProject) {
+  // tools.lng without French.
+  QByteArray tools = readBytes(Demo.Path(QStringLiteral("tools.lng")));
+  tools = QString::fromUtf8(tools).remove(QRegularExpression(QStringLiteral("\r\n *<Val Lng=\"FRA\"[^>]*/>"))).toUtf8();
+  ASSERT_FALSE(tools.contains("\"FRA\""));
+  writeBytes(Demo.Path(QStringLiteral("tools.lng")), tools);
+  // A second project with one file that has French.
+  ASSERT_TRUE(QFile::copy(Demo.Path(QStringLiteral("dialogs.lng")), Demo.Path(QStringLiteral("extra.lng"))));
+  writeBytes(Demo.Path(QStringLiteral("second.tradux")),
+             "[Project]\r\nProjectName=Second\r\n[Autoload]\r\n1=extra.lng\r\n[Options]\r\n"
+             "ValidLanguagesEdit=ENU,FRA,DEU\r\nValidLanguagesRun=FRA\r\nVersion=2.00\r\n");
+  SetCmdLineArguments({QStringLiteral("-m:m"), QStringLiteral("-f1:") + Demo.Path(QStringLiteral("demo.tradux")),
+                       QStringLiteral("-f2:") + Demo.Path(QStringLiteral("second.tradux"))});
+  Demo.Prompt.RadioAnswers.push_back(0);  // All
+  Demo.Prompt.CheckAnswers.push_back(QList<bool>{true, true});
+  Demo.Form = std::make_unique<TMainForm>();
+  QSignalSpy done(Demo.Form.get(), &TMainForm::startupFinished);
+  Demo.Form->show();
+  ASSERT_TRUE(done.wait(20000) && done.first().first().toBool());
+  ASSERT_EQ(form().PageCount(), 5);
+  const int toolsPage = form().IndexOfFile(QStringLiteral("tools"));
+  ASSERT_GE(toolsPage, 0);
+  ASSERT_FALSE(form().GetTab(toolsPage)->Grid().HasLanguage(QStringLiteral("FRA")));
+
+  TTabLanguage* main = form().GetTab(form().IndexOfFile(QStringLiteral("main")));
+  form().ActivatePage(form().IndexOfFile(QStringLiteral("main")));
+  Demo.Prompt.RadioAnswers.push_back(main->Grid().Language()->LanguageToIndex(QStringLiteral("FRA")));
+  Demo.Prompt.Messages.clear();
+  pickLocale(QStringLiteral("FRB"));
+  form().ActEditChangeLngIDExecute();
+  ASSERT_EQ(Demo.Prompt.Messages.size(), 1) << Demo.Prompt.Messages.join(QLatin1Char('|')).toStdString();
+
+  for (int i = 0; i < form().PageCount(); ++i) {
+    TTabLanguage* tab = form().GetTab(i);
+    SCOPED_TRACE(tab->FileShort().toStdString());
+    const bool hadFrench = i != toolsPage;
+    EXPECT_EQ(tab->Grid().HasLanguage(QStringLiteral("FRB")), hadFrench);
+    EXPECT_FALSE(tab->Grid().HasLanguage(QStringLiteral("FRA")));
+    EXPECT_EQ(tab->Modified(), hadFrench);
+    EXPECT_EQ(tab->Grid().LanguageToColumn(QStringLiteral("FRB")) > 0, hadFrench) << "shown";
+  }
+  // Saving everything leaves tools.lng as it was.
+  form().ActFileSaveAllExecute();
+  EXPECT_EQ(readBytes(Demo.Path(QStringLiteral("tools.lng"))), tools);
+  EXPECT_TRUE(readBytes(Demo.Path(QStringLiteral("main.lng"))).contains("Lng=\"FRB\""));
+
+  const QString demo = QStringLiteral("demo.tradux"), second = QStringLiteral("second.tradux");
+  EXPECT_EQ(ini(demo, "ValidLanguagesEdit"), QStringLiteral("ENU,DEU,FRB,ITA,ESP,NLD,JPN"));
+  EXPECT_EQ(ini(demo, "ValidLanguagesRun"), QStringLiteral("ENU,DEU,FRB"));
+  EXPECT_EQ(ini(second, "ValidLanguagesEdit"), QStringLiteral("ENU,FRB,DEU"));
+  EXPECT_EQ(ini(second, "ValidLanguagesRun"), QStringLiteral("FRB"));
+  EXPECT_EQ(LanguagesManager().LanguageConfigFile(), Demo.Path(demo)) << "the first project's again";
 }
 
 }  // namespace

@@ -78,7 +78,8 @@ TEST_F(ManagerTest, ChangeLanguageIdRenamesEverywhere) {
 
 // A file that has the new code already keeps its captions in it: renaming
 // there would overwrite them with the old language's (or with empty ones when
-// the file lacks the old language). The other files are renamed.
+// the file lacks the old language). A file without the old code stays as it
+// is: it gains no empty captions in the new one. The other files are renamed.
 TEST_F(ManagerTest, ChangeLanguageIdLeavesFilesThatHaveTheNewCode) {
   struct Case {
     const char* name;
@@ -94,6 +95,7 @@ TEST_F(ManagerTest, ChangeLanguageIdLeavesFilesThatHaveTheNewCode) {
       {"new code in another case", {ENU, SRB, QStringLiteral("srp")}, false, true, {ENU, SRB, QStringLiteral("srp")}},
       {"old code only", {ENU, SRB}, false, false, {ENU, SRP}},
       {"skipped by the caller", {ENU, SRB}, true, false, {ENU, SRB}},
+      {"neither code", {ENU, DEU}, false, false, {ENU, DEU}},
   };
   const QString project = writeProject(QStringLiteral("ValidLanguagesEdit=ENU,SRB\r\n"));
   TLanguagesManager& m = LanguagesManager();
@@ -115,6 +117,7 @@ TEST_F(ManagerTest, ChangeLanguageIdLeavesFilesThatHaveTheNewCode) {
     TLanguage& l = *files[i];
     EXPECT_EQ(l.Languages(), cases[i].after);
     TLangItem* item = l.Item(0);
+    EXPECT_EQ(item->Captions().Count(), int(cases[i].codes.size())) << "no caption record made";
     for (const QString& code : cases[i].codes) {
       const bool moved = !cases[i].refused && !cases[i].skipped && code == SRB;
       EXPECT_EQ(item->DoGetCaption(moved ? SRP : code), QStringLiteral("text ") + code.toUpper()) << code.toStdString();

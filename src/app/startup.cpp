@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <memory>
 
 #include "app/mainform.h"
@@ -142,7 +143,13 @@ TTabLanguage* TMainForm::OpenLanguageTab(const QString& AFileName) {
 void TMainForm::StartupMessage() {
   const bool ok = SelectProjects();
   if (ok) {
-    LanguagesManager().LoadLanguageOptions({});
+    try {
+      LanguagesManager().LoadLanguageOptions({});
+    } catch (const std::exception& e) {
+      // Without the general unit the project's languages are read all the
+      // same; references into the unit show as unknown.
+      MessageDialog(QString::fromUtf8(e.what()), mtError, btn(mbOK));
+    }
     ActEditLanguagesExecute();
     // The questions of the start are answered: the window takes the keys
     // again, also where no window manager hands the focus back.

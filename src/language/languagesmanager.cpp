@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <exception>
 
 namespace {
 // "%x" / "%.2x": upper-case hexadecimal with at least ADigits digits.
@@ -222,8 +223,16 @@ void TLanguagesManager::LoadLanguageOptions(const QStringList& ADefaultList) {
     if (ini.LoadFromFile(FLanguageConfigFile))
       list = SplitCommaText(ini.ReadString(QStringLiteral("Options"), QStringLiteral("ValidLanguagesEdit")));
   }
-  GeneralLanguage();
+  // The project's languages hold also without the general unit: its
+  // "not found" reaches the caller once they are set.
+  std::exception_ptr missingGeneral;
+  try {
+    GeneralLanguage();
+  } catch (...) {
+    missingGeneral = std::current_exception();
+  }
   if (!list.isEmpty()) SetValidLanguages(list);
+  if (missingGeneral) std::rethrow_exception(missingGeneral);
 }
 
 void TLanguagesManager::ReadValidLanguages(bool AEdit, QString& AList) const {

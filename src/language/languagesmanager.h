@@ -83,6 +83,10 @@ public:
 
   // Language configuration (the [Options] section of the project file).
   bool UseLanguageConfigFile(const QString& AFileName, bool AShowError);
+  // Reads ValidLanguagesEdit of the configuration file (ADefaultList without
+  // one) into the valid languages and loads the general unit. A missing
+  // general unit throws as GeneralLanguage does, after the valid languages
+  // are set.
   void LoadLanguageOptions(const QStringList& ADefaultList);
   void ReadValidLanguages(bool AEdit, QString& AList) const;
   // Writes all keys at once: throws Exception (naming the file and the

@@ -1,6 +1,6 @@
 // The languages a project gives the editor: a project whose lists hold a
-// NUL, and "Change Language ID..." over files that lack the code and over
-// more than one open project.
+// NUL, "Change Language ID..." over files that lack the code and over more
+// than one open project, and start-up without the general unit.
 
 #include <gtest/gtest.h>
 
@@ -143,6 +143,43 @@ TEST_F(ProjectLanguagesTest, ChangeLanguageIdChangesOnlyTheFilesWithTheCodeAndEv
   EXPECT_EQ(ini(second, "ValidLanguagesEdit"), QStringLiteral("ENU,FRB,DEU"));
   EXPECT_EQ(ini(second, "ValidLanguagesRun"), QStringLiteral("FRB"));
   EXPECT_EQ(LanguagesManager().LanguageConfigFile(), Demo.Path(demo)) << "the first project's again";
+}
+
+// Without general.lng the start says so as before, and then goes on: the
+// project's languages are offered, Ctrl+L and "Zip and email..." have them
+// too, and references into the general unit show as unknown (#111).
+TEST_F(ProjectLanguagesTest, WithoutTheGeneralUnitTheProjectsLanguagesAreOffered) {
+  ASSERT_TRUE(QFile::remove(Demo.Path(QStringLiteral("general.lng"))));
+  Demo.Prompt.CheckAnswers.push_back(QList<bool>{true});  // DEU besides ENU
+  ASSERT_TRUE(Demo.Start({QStringLiteral("-m:m")}));
+  const QStringList said = Demo.Prompt.Messages;
+  ASSERT_EQ(said.size(), 2) << said.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(said[0].startsWith(QStringLiteral("Could not find language file"))) << said[0].toStdString();
+  EXPECT_EQ(said[1], QStringLiteral("Language unit general not found!"));
+
+  const QStringList others = displayNames({QStringLiteral("DEU"), QStringLiteral("FRA"), QStringLiteral("ITA"),
+                                           QStringLiteral("ESP"), QStringLiteral("NLD"), QStringLiteral("JPN")});
+  ASSERT_EQ(asked(QStringLiteral("Language selection")).size(), 1u);
+  EXPECT_EQ(asked(QStringLiteral("Language selection")).front().Items, others);
+  for (int i = 0; i < form().PageCount(); ++i)
+    EXPECT_EQ(form().GetTab(i)->Grid().VisibleLanguages(), QStringLiteral("ENU,DEU"));
+
+  // The references into the missing unit are named by the start's check.
+  const TMsgList& found = form().Messages()->MsgList();
+  bool unknown = false;
+  for (int i = 0; i < found.Count(); ++i)
+    unknown = unknown || found.At(i)->Msg.startsWith(QStringLiteral("[Error #111: "));
+  EXPECT_TRUE(unknown);
+
+  Demo.Prompt.CheckAnswers.push_back(QList<bool>{false, true});  // FRA instead of DEU
+  form().Actions().ActEditLanguages->trigger();
+  ASSERT_EQ(asked(QStringLiteral("Language selection")).size(), 2u);
+  EXPECT_EQ(form().GetTab(0)->Grid().VisibleLanguages(), QStringLiteral("ENU,FRA"));
+
+  form().ActFileZipEmailExecute();  // the languages are offered; no answer cancels
+  ASSERT_EQ(asked(QStringLiteral("Select")).size(), 1u);
+  EXPECT_EQ(asked(QStringLiteral("Select")).front().Items,
+            QStringList{LanguageDisplayName(QStringLiteral("ENU"), true)} + others);
 }
 
 }  // namespace

@@ -228,6 +228,29 @@ TEST_F(ManagerTest, MissingGeneralUnitRaisesOnceThenServesTheEmptyUnit) {
   EXPECT_EQ(Prompt.Messages.size(), 1) << "the missing file is reported once";
 }
 
+// A project without general.lng still gives its languages: the open files
+// take their order and the language lists have them, and the missing unit is
+// reported as before.
+TEST_F(ManagerTest, MissingGeneralUnitStillGivesTheProjectsValidLanguages) {
+  SetAppPath(Dir.path());
+  const QString project = writeProject(QStringLiteral("ValidLanguagesEdit=DEU,ENU,FRA\r\n"));
+  TLanguage file;
+  file.Languages() = QStringList{ENU, FRA, DEU};
+  TLanguagesManager& m = LanguagesManager();
+  ASSERT_TRUE(m.UseLanguageConfigFile(project, true));
+  try {
+    m.LoadLanguageOptions(QStringList());
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Language unit general not found!"));
+  }
+  SetAppPath(QString());
+  EXPECT_EQ(m.ValidLanguages(), (QStringList{DEU, ENU, FRA}));
+  EXPECT_EQ(file.Languages(), (QStringList{DEU, ENU, FRA}));
+  EXPECT_EQ(m.GetLanguagesDisplayArray(true).size(), 3);
+  EXPECT_EQ(Prompt.Messages.size(), 1) << "the missing file is reported once";
+}
+
 TEST_F(ManagerTest, RegVarRegistersEachPairOnce) {
   TTranslateList list(QStringLiteral("unit"));
   QString a, b;

@@ -13,8 +13,10 @@
 
 #include "app/mainform.h"
 #include "app/filewatch.h"
+#include "app/loadnotice.h"
 #include "app/recovery.h"
 #include "app/tablanguage.h"
+#include "dialogs/messagespanel.h"
 #include "dialogs/waitdialog.h"
 #include "grid/view/lnggridview.h"
 #include "language/language.h"
@@ -137,6 +139,7 @@ TTabLanguage* TMainForm::OpenLanguageTab(const QString& AFileName) {
   SyncFileSelection();
   FRecovery->Watch(tab);
   FRecovery->OfferRestore(tab);
+  AddLoadNotice(FMessages->MsgList(), tab->Grid());
   return tab;
 }
 

@@ -1,5 +1,6 @@
 // korvex-lng on damaged input as it comes back from translators: a project
-// file whose language lists hold a NUL.
+// file whose language lists hold a NUL, a language file with bytes that are
+// not UTF-8.
 
 #include "clitest.h"
 #include "../common/testhelpers.h"
@@ -48,6 +49,24 @@ TEST_F(DamagedCliTest, AProjectWhoseListEndsInANulLoads) {
   EXPECT_LT(stats.Out.indexOf(QStringLiteral("  JPN  items"), main),
             stats.Out.indexOf(QStringLiteral("  ENU  items"), main))
       << stats.Out.toStdString();
+}
+
+// Bytes that are not UTF-8 are read as U+FFFD: the file and their number are
+// named once as a warning, and the command goes on as usual.
+TEST_F(DamagedCliTest, TextsThatWereNotUtf8AreNamedAsAWarning) {
+  QByteArray text = LngText({QStringLiteral("<Item Name=\"A.One\"><Values><Val Lng=\"ENU\" Cap=\"Open\"/>"
+                                            "<Val Lng=\"DEU\" Cap=\"@@ffnen\"/></Values></Item>"),
+                             QStringLiteral("<Item Name=\"A.Two\"><Values><Val Lng=\"ENU\" Cap=\"Close\"/>"
+                                            "<Val Lng=\"DEU\" Cap=\"Schlie@@en\"/></Values></Item>")},
+                            QStringLiteral("latin"));
+  write(QStringLiteral("latin.lng"), text.replace("@@", "\xD6"));  // Latin-1 bytes in a UTF-8 file
+  for (const char* command : {"stats", "check"}) {
+    SCOPED_TRACE(command);
+    const TRun run = boundedLng(Dir.path(), {QString::fromLatin1(command), QStringLiteral("latin.lng")});
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Err, QStringLiteral("warning: latin.lng: 2 byte sequences that are not valid UTF-8 were replaced "
+                                      "by U+FFFD, which a save keeps.\n"));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The languages a project gives the editor: a project whose lists hold a
-// NUL, "Change Language ID..." over files that lack the code and over more
-// than one open project, and start-up without the general unit.
+// The languages a project gives the editor and what it says of its files: a
+// project whose lists hold a NUL, "Change Language ID..." over files that
+// lack the code and over more than one open project, start-up without the
+// general unit, and files whose texts were not all UTF-8.
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,54 @@ TEST_F(ProjectLanguagesTest, WithoutTheGeneralUnitTheProjectsLanguagesAreOffered
   ASSERT_EQ(asked(QStringLiteral("Select")).size(), 1u);
   EXPECT_EQ(asked(QStringLiteral("Select")).front().Items,
             QStringList{LanguageDisplayName(QStringLiteral("ENU"), true)} + others);
+}
+
+// Three texts of tools.lng hold a Latin-1 byte: the messages panel names the
+// file and the count in one line, which stays through the checks of start-up,
+// "Check for errors" and a change of page, and is not doubled by them.
+TEST_F(ProjectLanguagesTest, TextsThatWereNotUtf8AreNamedOnceInTheMessagesPanel) {
+  QByteArray tools = readBytes(Demo.Path(QStringLiteral("tools.lng")));
+  int replaced = 0;
+  for (qsizetype at = tools.indexOf("Cap=\""); at >= 0 && replaced < 3; at = tools.indexOf("Cap=\"", at + 6)) {
+    tools.insert(at + 5, '\xE9');  // e acute in Latin-1
+    ++replaced;
+  }
+  writeBytes(Demo.Path(QStringLiteral("tools.lng")), tools);
+  Demo.Prompt.CheckAnswers.push_back(QList<bool>{true});
+  ASSERT_TRUE(Demo.Start({QStringLiteral("-m:m")}));
+  const QString notice = QStringLiteral(
+      "[Warning: tools.lng] 3 byte sequences that are not valid UTF-8 were replaced by U+FFFD, which a save keeps.");
+  auto notices = [&]() {
+    const TMsgList& list = form().Messages()->MsgList();
+    int count = 0;
+    for (int i = 0; i < list.Count(); ++i) {
+      if (!list.At(i)->Msg.contains(QStringLiteral("UTF-8"))) continue;
+      ++count;
+      EXPECT_EQ(list.At(i)->Msg, notice);
+    }
+    return count;
+  };
+  EXPECT_EQ(notices(), 1);
+  EXPECT_TRUE(form().Messages()->isVisible());
+  form().Actions().ActEditVerify->trigger();
+  EXPECT_EQ(notices(), 1);
+  form().ActivatePage(form().IndexOfFile(QStringLiteral("tools")));
+  form().ActivatePage(form().IndexOfFile(QStringLiteral("main")));
+  EXPECT_EQ(notices(), 1);
+
+  // A file opened later is named as it opens, also as the only file.
+  writeBytes(Demo.Path(QStringLiteral("other.lng")), tools);
+  form().ActFileCloseAllExecute();
+  ASSERT_EQ(form().PageCount(), 0);
+  form().HideMessages();
+  Demo.Prompt.FileAnswers.push_back({Demo.Path(QStringLiteral("other.lng"))});
+  form().ActFileOpenExecute();
+  ASSERT_EQ(form().PageCount(), 1);
+  const TMsgList& list = form().Messages()->MsgList();
+  int other = 0;
+  for (int i = 0; i < list.Count(); ++i) other += list.At(i)->Msg.startsWith(QStringLiteral("[Warning: other.lng] 3 ")) ? 1 : 0;
+  EXPECT_EQ(other, 1);
+  EXPECT_TRUE(form().Messages()->isVisible());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QUndoStack>
 
+#include "app/loadnotice.h"
 #include "app/mainform.h"
 #include "app/recovery.h"
 #include "app/tablanguage.h"
@@ -89,6 +90,7 @@ void TMainForm::VerifyGrids(bool AShowResult, TStringGridLng* AGrid) {
     list.Clear();
     for (int i = 0; i < PageCount(); ++i) GetGrid(i)->Grid().Verify(&list, -1, -1);
   }
+  for (int i = 0; i < PageCount(); ++i) AddLoadNotice(list, GetGrid(i)->Grid());
   FMessages->LvMessages()->SortMsg();
   for (int i = 0; i < PageCount(); ++i) GetTab(i)->FindingsChanged();
   const bool show = list.Count() > 0;

@@ -63,6 +63,29 @@ bool deleteLanguageFromTab(TTabLanguage* ATab, const QString& ACode) {
   return true;
 }
 
+// The manager renamed the code in the configuration file (the first
+// project's); every other open project lists it too, each written in turn as
+// the configuration file, which is then the first project's again.
+void changeLanguageIDInProjects(const QList<TProjectRec>& AProjects, const QString& AOldCode, const QString& ANewCode) {
+  TLanguagesManager& manager = LanguagesManager();
+  const QString config = manager.LanguageConfigFile();
+  for (int i = int(AProjects.size()) - 1; i >= 0; --i) {
+    const QString& project = AProjects.at(i).Tradux;
+    if (project == config) continue;
+    if (!manager.UseLanguageConfigFile(project, false)) {
+      showError(QStringLiteral("Language %1 was not changed to %2 in %3: it is missing or of a newer version.")
+                    .arg(AOldCode, ANewCode, project));
+      continue;
+    }
+    try {
+      manager.ChangeLanguageIDInConfigFile(AOldCode, ANewCode);
+    } catch (const std::exception& e) {
+      showError(QString::fromUtf8(e.what()));
+    }
+  }
+  if (!config.isEmpty()) manager.UseLanguageConfigFile(config, false);
+}
+
 }  // namespace
 
 void TMainForm::ActEditNewLanguageExecute() {
@@ -93,6 +116,7 @@ void TMainForm::ActEditChangeLngIDExecute() {
                     mtConfirmation, mbOKCancel) != mrOk)
     return;
 
+  // A file without the old code has nothing to change and keeps every byte.
   // A read-only file is left alone, and so is a file that has the new code
   // already: the rename would overwrite its captions in that language.
   std::vector<TLanguage*> skip;
@@ -100,6 +124,10 @@ void TMainForm::ActEditChangeLngIDExecute() {
   for (int i = 0; i < PageCount(); ++i) {
     TTabLanguage* tab = GetTab(i);
     QString reason;
+    if (!tab->Grid().HasLanguage(oldCode)) {
+      skip.push_back(tab->Grid().Language());
+      continue;
+    }
     if (tab->ReadOnly())
       reason = readOnlyReason();
     else if (tab->Grid().HasLanguage(newCode))
@@ -123,6 +151,7 @@ void TMainForm::ActEditChangeLngIDExecute() {
     tab->Grid().SetModified(true);
     tab->GridView()->ClearUndo();  // the steps kept the old code
   }
+  changeLanguageIDInProjects(FProjects, oldCode, newCode);
 }
 
 void TMainForm::ActEditLocalesExecute() { SelectLocale(QStringLiteral("Installed locales"), false); }

@@ -7,12 +7,15 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <memory>
 
 #include "app/mainform.h"
 #include "app/filewatch.h"
+#include "app/loadnotice.h"
 #include "app/recovery.h"
 #include "app/tablanguage.h"
+#include "dialogs/messagespanel.h"
 #include "dialogs/waitdialog.h"
 #include "grid/view/lnggridview.h"
 #include "language/language.h"
@@ -134,13 +137,20 @@ TTabLanguage* TMainForm::OpenLanguageTab(const QString& AFileName) {
   SyncFileSelection();
   FRecovery->Watch(tab);
   FRecovery->OfferRestore(tab);
+  AddLoadNotice(FMessages->MsgList(), tab->Grid());
   return tab;
 }
 
 void TMainForm::StartupMessage() {
   const bool ok = SelectProjects();
   if (ok) {
-    LanguagesManager().LoadLanguageOptions({});
+    try {
+      LanguagesManager().LoadLanguageOptions({});
+    } catch (const std::exception& e) {
+      // Without the general unit the project's languages are read all the
+      // same; references into the unit show as unknown.
+      MessageDialog(QString::fromUtf8(e.what()), mtError, btn(mbOK));
+    }
     ActEditLanguagesExecute();
     // The questions of the start are answered: the window takes the keys
     // again, also where no window manager hands the focus back.

@@ -48,7 +48,7 @@ void TStructureTree::Build(const QList<TProjectRec>& AProjects, const QStringLis
         if (child->Text.compare(groupName, Qt::CaseInsensitive) == 0) group = child.get();
       if (!group) group = addNode(project, groupName, nkGroup);
       addNode(group, file, nkFile);
-      unplaced.removeIf([&file](const QString& s) { return s.compare(file, Qt::CaseInsensitive) == 0; });
+      unplaced.removeIf([&name = file](const QString& s) { return s.compare(name, Qt::CaseInsensitive) == 0; });
     }
   }
   QCollator collator;

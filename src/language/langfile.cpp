@@ -154,6 +154,7 @@ bool TLanguage::readFrom(QIODevice* AStream, std::size_t APiecesFrom, std::size_
 
 bool TLanguage::readDocument(QIODevice* AStream, std::size_t APiecesFrom, std::size_t AItemsPerPiece) {
   FLoadError.clear();
+  FInvalidUtf8 = 0;
   TXMLFileDocProp doc;
   doc.SetReadInPieces(APiecesFrom, AItemsPerPiece);
   if (!doc.QuickLoadAndCheck(AStream, LanguageFileTitle(), LanguageFileVersion)) {
@@ -175,6 +176,7 @@ bool TLanguage::readDocument(QIODevice* AStream, std::size_t APiecesFrom, std::s
   }
   FLoading.reset();
   FLoadError = doc.Serializer().Error();
+  FInvalidUtf8 = doc.Serializer().InvalidUtf8Count();
   return true;
 }
 

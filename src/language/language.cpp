@@ -237,7 +237,8 @@ void ApplyLanguageOrder(QStringList& List, const QStringList& Order) {
   int pos = 0;
   for (const QString& code : Order) {
     const int i = IndexOfText(List, code);
-    if (i < 0) continue;
+    // Before pos: placed already by an earlier entry of the same code.
+    if (i < 0 || i < pos) continue;
     if (i != pos) List.move(i, pos);
     ++pos;
   }

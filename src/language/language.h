@@ -295,6 +295,9 @@ public:
   bool AutoLoad(const QString& ALoadID);
   // Why the last load gave false or was cut short ("invalid format", "version mismatch …").
   const QString& LoadError() const { return FLoadError; }
+  // Texts of the last load that were not valid UTF-8: the number of malformed
+  // sequences, each read (and saved again) as U+FFFD; 0 when none.
+  std::size_t InvalidUtf8Count() const { return FInvalidUtf8; }
   const QString& SaveError() const { return FSaveError; }
 
   // Writes the constants ("*" items) as a Pascal unit; throws when the file cannot be written.
@@ -322,6 +325,7 @@ private:
   TStringList FHeader;
   TItemList FList;
   QString FLoadError;
+  std::size_t FInvalidUtf8 = 0;
   QString FSaveError;
   // What reading a file keeps between its items; none outside LoadFromStream.
   std::unique_ptr<TLoadState> FLoading;
@@ -331,7 +335,8 @@ private:
 // evaluated source caption, as if each had just been set; creates no record.
 void RecomputeCaptionStates(TLanguage& ALanguage);
 
-// Moves the entries of Order that List holds (case-insensitive) to its front, in Order's order.
+// Moves the entries of Order that List holds (case-insensitive) to its front,
+// in Order's order; a code Order names twice stays where it was first placed.
 void ApplyLanguageOrder(QStringList& List, const QStringList& Order);
 
 // Title and version of language files.

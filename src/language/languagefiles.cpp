@@ -53,6 +53,13 @@ bool LoadLanguageQuietly(TLanguage& ALanguage, const QString& AFileName, QString
   return true;
 }
 
+QString InvalidUtf8Text(std::size_t ACount) {
+  if (ACount == 1)
+    return QStringLiteral("1 byte sequence that is not valid UTF-8 was replaced by U+FFFD, which a save keeps.");
+  return QStringLiteral("%1 byte sequences that are not valid UTF-8 were replaced by U+FFFD, which a save keeps.")
+      .arg(ACount);
+}
+
 bool TLanguageFileSet::loadOne(const QString& APath, std::unique_ptr<TLanguage>& ALanguage, QString& AError) {
   ALanguage = std::make_unique<TLanguage>();
   QString reason;
@@ -66,6 +73,8 @@ bool TLanguageFileSet::loadOne(const QString& APath, std::unique_ptr<TLanguage>&
   }
   if (!ALanguage->LoadError().isEmpty())
     FWarnings.append(QStringLiteral("%1: reading stopped early: %2").arg(APath, ALanguage->LoadError()));
+  if (ALanguage->InvalidUtf8Count() > 0)
+    FWarnings.append(QStringLiteral("%1: %2").arg(APath, InvalidUtf8Text(ALanguage->InvalidUtf8Count())));
   return true;
 }
 

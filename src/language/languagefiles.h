@@ -15,6 +15,11 @@
 // opening the file). A file read only in part loads; its LoadError() says why.
 bool LoadLanguageQuietly(TLanguage& ALanguage, const QString& AFileName, QString& AReason);
 
+// What a load that read ACount malformed UTF-8 sequences as U+FFFD tells the
+// user (the editor in its messages panel, korvex-lng as a warning), so that
+// the replaced texts are not sent back unknowingly.
+QString InvalidUtf8Text(std::size_t ACount);
+
 struct TLoadOptions {
   bool FullPath = false;  // [Autoload] values used as written
   QString General;        // general unit file; empty: general.lng next to the first project or file

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <exception>
 
 namespace {
 // "%x" / "%.2x": upper-case hexadecimal with at least ADigits digits.
@@ -138,10 +139,18 @@ std::vector<TLanguage*> TLanguagesManager::ChangeLanguageID(const QString& SrcLn
       refused.push_back(l);
       continue;
     }
+    // A file without the old code has nothing to rename: it would only gain
+    // the new code with empty captions.
+    if (l->LanguageToIndex(SrcLng) < 0) continue;
     l->RenameLanguage(SrcLng, NewLng);
   }
   const int i = ValidIndex(SrcLng);
   if (i >= 0) FValidLanguagesDisplay[i] = NewLng;
+  ChangeLanguageIDInConfigFile(SrcLng, NewLng);
+  return refused;
+}
+
+void TLanguagesManager::ChangeLanguageIDInConfigFile(const QString& SrcLng, const QString& NewLng) {
   QString lists[2];
   ReadValidLanguages(true, lists[0]);
   ReadValidLanguages(false, lists[1]);
@@ -152,7 +161,6 @@ std::vector<TLanguage*> TLanguagesManager::ChangeLanguageID(const QString& SrcLn
     text = JoinCommaText(codes);
   }
   WriteValidLanguages(lists[0], lists[1]);
-  return refused;
 }
 
 TTranslateList& TLanguagesManager::UnitTranslation(const QString& AFileResID) {
@@ -215,8 +223,16 @@ void TLanguagesManager::LoadLanguageOptions(const QStringList& ADefaultList) {
     if (ini.LoadFromFile(FLanguageConfigFile))
       list = SplitCommaText(ini.ReadString(QStringLiteral("Options"), QStringLiteral("ValidLanguagesEdit")));
   }
-  GeneralLanguage();
+  // The project's languages hold also without the general unit: its
+  // "not found" reaches the caller once they are set.
+  std::exception_ptr missingGeneral;
+  try {
+    GeneralLanguage();
+  } catch (...) {
+    missingGeneral = std::current_exception();
+  }
   if (!list.isEmpty()) SetValidLanguages(list);
+  if (missingGeneral) std::rethrow_exception(missingGeneral);
 }
 
 void TLanguagesManager::ReadValidLanguages(bool AEdit, QString& AList) const {

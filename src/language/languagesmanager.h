@@ -57,10 +57,15 @@ public:
   // Renames a language code in every registered file except those of ASkip,
   // in the valid languages and in the configuration file. A file that has
   // NewLng already is left as it is (the rename would overwrite its captions
-  // in NewLng) and returned. Throws Exception when the configuration file
-  // cannot be written; the files are renamed by then.
+  // in NewLng) and returned; a file without SrcLng is left as it is too.
+  // Throws Exception when the configuration file cannot be written; the files
+  // are renamed by then.
   std::vector<TLanguage*> ChangeLanguageID(const QString& SrcLng, const QString& NewLng,
                                            const std::vector<TLanguage*>& ASkip = {});
+  // The configuration file's part of ChangeLanguageID: in both lists the
+  // first SrcLng (any case) becomes NewLng, and both are written. Throws as
+  // WriteValidLanguages.
+  void ChangeLanguageIDInConfigFile(const QString& SrcLng, const QString& NewLng);
   TTranslateList& UnitTranslation(const QString& AFileResID);
 
   // The general unit; loads it when none is held and translation is enabled.
@@ -78,6 +83,10 @@ public:
 
   // Language configuration (the [Options] section of the project file).
   bool UseLanguageConfigFile(const QString& AFileName, bool AShowError);
+  // Reads ValidLanguagesEdit of the configuration file (ADefaultList without
+  // one) into the valid languages and loads the general unit. A missing
+  // general unit throws as GeneralLanguage does, after the valid languages
+  // are set.
   void LoadLanguageOptions(const QStringList& ADefaultList);
   void ReadValidLanguages(bool AEdit, QString& AList) const;
   // Writes all keys at once: throws Exception (naming the file and the

@@ -37,7 +37,30 @@ void toUtf8(const QString& s, std::string& out) {
   out.resize(std::size_t(d - out.data()));
 }
 
-QString fromUtf8Exact(const char* s, std::size_t n) {
+namespace {
+// Malformed UTF-8 as Qt's decoder reads it, each malformed sequence as
+// U+FFFD; AReplaced grows by their number (the U+FFFD the bytes spell out
+// themselves, EF BF BD, do not count).
+QString decodeMalformed(const char* s, std::size_t n, std::size_t* AReplaced) {
+  QString text = QString::fromUtf8(s, qsizetype(n));
+  if (AReplaced) {
+    std::size_t marks = 0;
+    for (const QChar c : text) marks += c.unicode() == 0xFFFD ? 1 : 0;
+    std::size_t spelled = 0;
+    const char* const end = s + n;
+    for (const char* p = s; p < end;) {
+      const void* found = memmem(p, std::size_t(end - p), kReplacementUtf8, 3);
+      if (!found) break;
+      ++spelled;
+      p = static_cast<const char*>(found) + 3;
+    }
+    if (marks > spelled) *AReplaced += marks - spelled;
+  }
+  return text;
+}
+}  // namespace
+
+QString fromUtf8Exact(const char* s, std::size_t n, std::size_t* AReplaced) {
   // Count the UTF-16 units first, so the string gets exactly its size: a
   // decoder that guesses from the byte count wastes up to two thirds of the
   // memory of every CJK caption. Anything but well-formed UTF-8 (overlong
@@ -59,40 +82,40 @@ QString fromUtf8Exact(const char* s, std::size_t n) {
   while (p < e) {
     unsigned c = *p;
     std::size_t len = c < 0x80 ? 1 : c < 0xC0 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF8 ? 4 : 0;
-    if (len == 0 || std::size_t(e - p) < len) return QString::fromUtf8(s, qsizetype(n));
+    if (len == 0 || std::size_t(e - p) < len) return decodeMalformed(s, n, AReplaced);
     if (len == 1) {
-      if (d == dEnd) return QString::fromUtf8(s, qsizetype(n));
+      if (d == dEnd) return decodeMalformed(s, n, AReplaced);
       *d++ = char16_t(c);
       ++p;
       continue;
     }
     c &= 0xFFu >> (len + 1);
     for (std::size_t k = 1; k < len; ++k) {
-      if ((p[k] & 0xC0) != 0x80) return QString::fromUtf8(s, qsizetype(n));
+      if ((p[k] & 0xC0) != 0x80) return decodeMalformed(s, n, AReplaced);
       c = (c << 6) | (p[k] & 0x3F);
     }
-    if (c < kMinimum[len] || (c >= 0xD800 && c < 0xE000)) return QString::fromUtf8(s, qsizetype(n));
+    if (c < kMinimum[len] || (c >= 0xD800 && c < 0xE000)) return decodeMalformed(s, n, AReplaced);
     p += len;
     if (c >= 0x10000) {
-      if (c > 0x10FFFF || dEnd - d < 2) return QString::fromUtf8(s, qsizetype(n));
+      if (c > 0x10FFFF || dEnd - d < 2) return decodeMalformed(s, n, AReplaced);
       c -= 0x10000;
       *d++ = char16_t(0xD800 + (c >> 10));
       *d++ = char16_t(0xDC00 + (c & 0x3FF));
     } else {
-      if (d == dEnd) return QString::fromUtf8(s, qsizetype(n));
+      if (d == dEnd) return decodeMalformed(s, n, AReplaced);
       *d++ = char16_t(c);
     }
   }
-  return d == dEnd ? out : QString::fromUtf8(s, qsizetype(n));
+  return d == dEnd ? out : decodeMalformed(s, n, AReplaced);
 }
 
-QString documentText(const char* s, std::size_t n) {
+QString documentText(const char* s, std::size_t n, std::size_t* AReplaced) {
   // Only a byte below 0x20 or an EF lead can start such a character; most
   // values have neither, and they cost this one pass over their bytes.
   const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
   unsigned odd = 0;
   for (std::size_t i = 0; i < n; ++i) odd |= unsigned(p[i] < 0x20) | unsigned(p[i] == 0xEF);
-  QString text = fromUtf8Exact(s, n);
+  QString text = fromUtf8Exact(s, n, AReplaced);
   if (!odd) return text;
   for (QChar& c : text) {
     const char16_t u = c.unicode();

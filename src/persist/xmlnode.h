@@ -70,14 +70,17 @@ bool NestingWithin(pugi::xml_node ANode, int ALimit);
 QString NodeMarkup(pugi::xml_node ANode);
 
 // A QString of exactly the decoded size from UTF-8 (malformed input is
-// decoded as QString::fromUtf8 does).
-QString fromUtf8Exact(const char* s, std::size_t n);
+// decoded as QString::fromUtf8 does, each malformed sequence as U+FFFD).
+// AReplaced, when given, grows by the number of those U+FFFD.
+QString fromUtf8Exact(const char* s, std::size_t n, std::size_t* AReplaced = nullptr);
 
 // A text value read from a document: decoded as fromUtf8Exact, and every
 // character XML cannot carry (C0 controls but TAB, LF and CR, U+FFFE, U+FFFF;
 // a file may hold them raw or as references) becomes U+FFFD, as the writer
 // writes it. So a loaded value is exactly what the next save writes.
-QString documentText(const char* s, std::size_t n);
+// AReplaced grows by the U+FFFD that stand for malformed UTF-8 (not for the
+// characters XML cannot carry).
+QString documentText(const char* s, std::size_t n, std::size_t* AReplaced = nullptr);
 inline QString documentText(const char* s) { return documentText(s, std::strlen(s)); }
 
 // UTF-8 of a QString into a reusable buffer (no allocation once it is large enough).

@@ -164,6 +164,7 @@ void TXMLSerializer::XMLOutValue(void* AValue, const TTypeInfo* AType, TXmlStrea
 
 void TXMLSerializer::XMLInValue(void* AValue, const TTypeInfo* AType, pugi::xml_node ANode, const QString& APath) {
   FError.clear();
+  FInvalidUtf8 = 0;
   FWriting = false;
   const TTypeInfo* type = actualType(AValue, AType);
   if (APath.isEmpty() && !(type && type->TypeDescription()))
@@ -481,15 +482,17 @@ bool TXMLSerializer::readValue(void* addr, const TTypeInfo* type, TXNode parent,
 }
 
 QString TXMLSerializer::stringValue(std::string_view AText) {
-  if (AText.size() > kShortTextMax) return documentText(AText.data(), AText.size());
+  if (AText.size() > kShortTextMax) return documentText(AText.data(), AText.size(), &FInvalidUtf8);
   std::size_t hash = AText.size();
   for (const char c : AText) hash = hash * 31 + static_cast<unsigned char>(c);
   if (FShortTexts.empty()) FShortTexts.resize(kShortTextSlots);
   TShortText& slot = FShortTexts[hash % kShortTextSlots];
   if (slot.Bytes.size() != AText.size() || slot.Bytes.compare(0, AText.size(), AText) != 0 || slot.Text.isNull()) {
     slot.Bytes.assign(AText.data(), AText.size());
-    slot.Text = documentText(AText.data(), AText.size());
+    slot.Replaced = 0;
+    slot.Text = documentText(AText.data(), AText.size(), &slot.Replaced);
   }
+  FInvalidUtf8 += slot.Replaced;
   return slot.Text;
 }
 
@@ -639,23 +642,30 @@ void TXMLSerializer::readStrings(TStringList& list, TXNode node, TXMLPersistForm
       for (pugi::xml_node c = node.Elem.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         const pugi::xml_attribute va = c.attribute("Value");
-        const QString value = documentText(va ? va.value() : c.text().get());
+        const char* v = va ? va.value() : c.text().get();
+        const QString value = documentText(v, std::strlen(v), &FInvalidUtf8);
         if (format == xfStrings) {
           list.Lines.append(value);
         } else {
           const pugi::xml_attribute na = c.attribute("Name");
-          list.SetValue(documentText(na ? na.value() : c.name()), value);
+          const char* name = na ? na.value() : c.name();
+          list.SetValue(documentText(name, std::strlen(name), &FInvalidUtf8), value);
         }
       }
       break;
     case xfStringsText: {
-      QString text = documentText(node.Text());
+      const char* raw = node.Text();
+      QString text = documentText(raw, std::strlen(raw), &FInvalidUtf8);
       text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
       if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
       list.Lines = text.isEmpty() && QString::fromUtf8(node.Text()).isEmpty() ? QStringList()
                                                                                : text.split(QLatin1Char('\n'));
       break;
     }
-    default: list.Lines = SplitCommaText(documentText(node.Text())); break;
+    default: {
+      const char* raw = node.Text();
+      list.Lines = SplitCommaText(documentText(raw, std::strlen(raw), &FInvalidUtf8));
+      break;
+    }
   }
 }

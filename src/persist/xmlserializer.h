@@ -112,6 +112,9 @@ public:
 
   // Text of the last error caught while walking members ("Error in %s.%s: %s").
   const QString& Error() const { return FError; }
+  // The string values of the last read held this many malformed UTF-8
+  // sequences, each read as U+FFFD.
+  std::size_t InvalidUtf8Count() const { return FInvalidUtf8; }
   bool Writing() const { return FWriting; }
 
   // While set, list item elements are removed from the document once read,
@@ -149,12 +152,14 @@ private:
   struct TShortText {
     std::string Bytes;
     QString Text;
+    std::size_t Replaced = 0;  // malformed UTF-8 sequences in Bytes
   };
   static constexpr std::size_t kShortTextMax = 15;
   static constexpr std::size_t kShortTextSlots = 256;
   std::vector<TShortText> FShortTexts;
 
   QString FError;
+  std::size_t FInvalidUtf8 = 0;
   bool FWriting = false;
   bool FReleaseReadItems = false;
   IXmlPieceSource* FPieces = nullptr;

@@ -1,7 +1,9 @@
 #include "support/delimitedtext.h"
 
 namespace {
-inline bool isBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= ' '; }
+// Every control character separates like a blank, NUL too: a token ends at
+// the first character that is not part of it, so each step moves on.
+inline bool isBlank(QChar c) { return c.unicode() <= ' '; }
 inline char16_t upperAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
 }  // namespace
 

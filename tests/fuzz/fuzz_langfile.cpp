@@ -4,16 +4,24 @@
 // language, counter, state after the states are recomputed), and saving the
 // second load gives the bytes of the first save (save date aside); reading the
 // item list in runs gives the same as reading the whole document.
+//
+// References are resolved once per pass over a file, for all its items at
+// once (TReferenceChains, as the checks do): resolving each item's chain on
+// its own would cost the square of a long chain's length, and such inputs
+// would time out. The items' own resolution is compared with it on the
+// first items of each file.
 
 #include "fuzzsupport.h"
 
 #include "language/language.h"
+#include "language/refchains.h"
 #include "support/exceptions.h"
 
 #include <QBuffer>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace {
@@ -38,12 +46,34 @@ struct TFileSnap {
   std::vector<TItemSnap> Items;
 };
 
-// The caption with references resolved, or a marker for a reference cycle.
-QString resolved(TLangItem& AItem, const QString& LngID) {
+// How many items of a file also resolve their references on their own: each
+// may follow a chain as long as the file.
+constexpr int kOwnResolutions = 32;
+
+// The captions of a file with references resolved, one language at a time,
+// every chain followed about once for the whole file.
+class TResolver {
+public:
+  // The caption with references resolved, or a marker for a reference cycle.
+  QString Resolved(TLangItem& AItem, const QString& LngID) {
+    const QString code = LngID.isEmpty() ? ReferenceLanguage() : LngID;
+    auto it = FChains.find(code);
+    if (it == FChains.end()) it = FChains.emplace(code, TReferenceChains(code)).first;
+    QString text;
+    if (!it->second.Evaluate(&AItem, text)) return QStringLiteral("<cycle>");
+    return text;
+  }
+
+private:
+  std::map<QString, TReferenceChains> FChains;
+};
+
+// The caption as the item resolves it on its own, with the same cycle marker.
+QString ownResolution(TLangItem& AItem, const QString& LngID) {
   try {
-    return AItem.PeekCaption(LngID, true);
-  } catch (const Exception& e) {
-    return QStringLiteral("<exception: %1>").arg(e.Message());
+    return AItem.GetCaption(LngID, true);
+  } catch (const Exception&) {
+    return QStringLiteral("<cycle>");
   }
 }
 
@@ -55,16 +85,7 @@ void readEverything(TLanguage& ALanguage) {
   for (int i = 0; i < ALanguage.ItemCount(); ++i) {
     TLangItem* item = ALanguage.Item(i);
     for (const QString& code : codes) {
-      const QString plain = item->GetCaption(code, false);
-      try {
-        const QString solved = item->GetCaption(code, true);
-        if (!item->Options().Contains(ioReference) && !IsReferenceTag(plain))
-          FuzzCheck(solved == plain, "a caption without a reference tag resolves to itself",
-                    item->Name() + QLatin1Char('/') + code + QLatin1Char(' ') + Visible(plain) +
-                        QStringLiteral(" -> ") + Visible(solved));
-      } catch (const Exception&) {
-        // A reference cycle is reported, not followed.
-      }
+      item->GetCaption(code, false);
       // On a comment line these would add a record the file never holds.
       if (!item->IsComment()) {
         item->GetCaptionIsRef(code);
@@ -72,9 +93,29 @@ void readEverything(TLanguage& ALanguage) {
       }
     }
   }
+  // The records are all there now: the captions stay as they are while resolved.
+  TResolver resolver;
+  for (int i = 0; i < ALanguage.ItemCount(); ++i) {
+    TLangItem* item = ALanguage.Item(i);
+    for (const QString& code : codes) {
+      const QString plain = item->PeekCaption(code, false);
+      const QString solved = resolver.Resolved(*item, code);
+      if (solved != QStringLiteral("<cycle>") && !item->Options().Contains(ioReference) && !IsReferenceTag(plain))
+        FuzzCheck(solved == plain, "a caption without a reference tag resolves to itself",
+                  item->Name() + QLatin1Char('/') + code + QLatin1Char(' ') + Visible(plain) + QStringLiteral(" -> ") +
+                      Visible(solved));
+      if (i < kOwnResolutions) {
+        const QString own = ownResolution(*item, code);
+        FuzzCheck(own == solved, "an item resolves its references as the whole file's pass does",
+                  item->Name() + QLatin1Char('/') + code + QLatin1Char(' ') + Visible(own) + QStringLiteral(" vs ") +
+                      Visible(solved));
+      }
+    }
+  }
 }
 
 TFileSnap snapshot(TLanguage& ALanguage) {
+  TResolver resolver;
   TFileSnap snap;
   snap.UnitID = ALanguage.LngFileID();
   snap.Header = ALanguage.Header().Lines;
@@ -85,7 +126,7 @@ TFileSnap snapshot(TLanguage& ALanguage) {
     s.IsComment = item->IsComment();
     for (int k = 0; k < item->Captions().Count(); ++k) {
       const TCaptionRecord* r = item->Captions().At(k);
-      s.Captions.push_back({r->ID(), r->Caption, resolved(*item, r->ID()), r->Counter, r->State});
+      s.Captions.push_back({r->ID(), r->Caption, resolver.Resolved(*item, r->ID()), r->Counter, r->State});
     }
     std::sort(s.Captions.begin(), s.Captions.end(),
               [](const TCaptionSnap& a, const TCaptionSnap& b) { return a.ID < b.ID; });

@@ -78,6 +78,14 @@ def seeds_inifile(src, out):
         write(out, 'fixture-%03d' % i, bytes([i % 64]) + (text.encode('utf-8') if isinstance(text, str) else text))
 
 
+def seeds_project(src, out):
+    write(out, 'demo.tradux', (src / 'examples/demo/demo.tradux').read_bytes())
+    tests = sorted((src / 'tests').glob('*/*.cpp'))
+    sections = ('[Options]', '[TreeInfo]', '[Autoload]', '[Project]')
+    for text in literals(tests, lambda t: any(s in t for s in sections)):
+        write(out, 'fixture-' + hashlib.sha1(text.encode()).hexdigest()[:12], text)
+
+
 def seeds_caption(src, out):
     # Four neighbouring items of a demo file per seed: name, ENU, DEU (one-line form), JPN.
     count = 0
@@ -103,7 +111,8 @@ def main():
     out.mkdir(parents=True, exist_ok=True)
     for f in sorted((src / 'tests/fuzz/seeds' / target).glob('*')):
         write(out, f.name, f.read_bytes())
-    {'fuzz_langfile': seeds_langfile, 'fuzz_inifile': seeds_inifile, 'fuzz_caption': seeds_caption}[target](src, out)
+    {'fuzz_langfile': seeds_langfile, 'fuzz_inifile': seeds_inifile, 'fuzz_caption': seeds_caption,
+     'fuzz_project': seeds_project}[target](src, out)
 
 
 if __name__ == '__main__':

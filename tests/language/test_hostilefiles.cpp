@@ -123,6 +123,38 @@ TEST_F(HostileFileTest, MalformedUtf8ReadsAsQtDecodesItAndResavesStably) {
   }
 }
 
+// The load tells how many malformed sequences it read as U+FFFD, in item
+// names and captions alike, a short text met twice counted twice; a U+FFFD
+// the file spells out and a control character XML cannot carry do not count.
+// Reading the item list in runs counts the same; the resaved file, whose
+// U+FFFD are now text, counts none, and neither does the next load.
+TEST_F(HostileFileTest, MalformedUtf8IsCountedInTheLoadResult) {
+  QByteArray text = LngText({QStringLiteral("<Item Name=\"A.One\"><Values><Val Lng=\"ENU\" Cap=\"a@1b\"/>"
+                                            "<Val Lng=\"DEU\" Cap=\"@2\"/></Values></Item>"),
+                             QStringLiteral("<Item Name=\"A.Two\"><Values><Val Lng=\"ENU\" Cap=\"ok @3 spelled\"/>"
+                                            "<Val Lng=\"DEU\" Cap=\"x&#1;y\"/></Values></Item>"),
+                             QStringLiteral("<Item Name=\"A.Th@1ree\"><Values><Val Lng=\"ENU\" Cap=\"c\"/>"
+                                            "<Val Lng=\"DEU\" Cap=\"@2\"/></Values></Item>")});
+  text.replace("@1", "\x80").replace("@2", "\xFF\xFE").replace("@3", "\xEF\xBF\xBD");
+  const std::size_t expected = 1 + 2 + 1 + 2;
+  TLanguage l;
+  ASSERT_TRUE(load(l, text));
+  EXPECT_EQ(l.InvalidUtf8Count(), expected);
+  EXPECT_EQ(l.Item(2)->Name(), QStringLiteral("A.Th\uFFFDree"));
+  for (const std::size_t perRun : {std::size_t(1), std::size_t(2)}) {
+    TLanguage runs;
+    QBuffer buf;
+    buf.setData(text);
+    buf.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(runs.LoadFromStream(&buf, 1, perRun));
+    EXPECT_EQ(runs.InvalidUtf8Count(), expected) << perRun << " items per run";
+  }
+  const QByteArray resaved = saved(l);
+  ASSERT_TRUE(load(l, resaved));
+  EXPECT_EQ(l.InvalidUtf8Count(), 0u);
+  EXPECT_EQ(l.Item(0)->DoGetCaption(QStringLiteral("DEU")), QStringLiteral("\uFFFD\uFFFD"));
+}
+
 // A reference to U+0000 is not XML: read, it would end the text where it
 // stands and drop the rest. Other references to characters XML 1.0 forbids
 // read as U+FFFD, what the next save writes for them, and lose nothing else.

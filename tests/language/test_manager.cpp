@@ -78,7 +78,8 @@ TEST_F(ManagerTest, ChangeLanguageIdRenamesEverywhere) {
 
 // A file that has the new code already keeps its captions in it: renaming
 // there would overwrite them with the old language's (or with empty ones when
-// the file lacks the old language). The other files are renamed.
+// the file lacks the old language). A file without the old code stays as it
+// is: it gains no empty captions in the new one. The other files are renamed.
 TEST_F(ManagerTest, ChangeLanguageIdLeavesFilesThatHaveTheNewCode) {
   struct Case {
     const char* name;
@@ -94,6 +95,7 @@ TEST_F(ManagerTest, ChangeLanguageIdLeavesFilesThatHaveTheNewCode) {
       {"new code in another case", {ENU, SRB, QStringLiteral("srp")}, false, true, {ENU, SRB, QStringLiteral("srp")}},
       {"old code only", {ENU, SRB}, false, false, {ENU, SRP}},
       {"skipped by the caller", {ENU, SRB}, true, false, {ENU, SRB}},
+      {"neither code", {ENU, DEU}, false, false, {ENU, DEU}},
   };
   const QString project = writeProject(QStringLiteral("ValidLanguagesEdit=ENU,SRB\r\n"));
   TLanguagesManager& m = LanguagesManager();
@@ -115,6 +117,7 @@ TEST_F(ManagerTest, ChangeLanguageIdLeavesFilesThatHaveTheNewCode) {
     TLanguage& l = *files[i];
     EXPECT_EQ(l.Languages(), cases[i].after);
     TLangItem* item = l.Item(0);
+    EXPECT_EQ(item->Captions().Count(), int(cases[i].codes.size())) << "no caption record made";
     for (const QString& code : cases[i].codes) {
       const bool moved = !cases[i].refused && !cases[i].skipped && code == SRB;
       EXPECT_EQ(item->DoGetCaption(moved ? SRP : code), QStringLiteral("text ") + code.toUpper()) << code.toStdString();
@@ -222,6 +225,29 @@ TEST_F(ManagerTest, MissingGeneralUnitRaisesOnceThenServesTheEmptyUnit) {
   SetAppPath(QString());
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->ItemCount(), 0);
+  EXPECT_EQ(Prompt.Messages.size(), 1) << "the missing file is reported once";
+}
+
+// A project without general.lng still gives its languages: the open files
+// take their order and the language lists have them, and the missing unit is
+// reported as before.
+TEST_F(ManagerTest, MissingGeneralUnitStillGivesTheProjectsValidLanguages) {
+  SetAppPath(Dir.path());
+  const QString project = writeProject(QStringLiteral("ValidLanguagesEdit=DEU,ENU,FRA\r\n"));
+  TLanguage file;
+  file.Languages() = QStringList{ENU, FRA, DEU};
+  TLanguagesManager& m = LanguagesManager();
+  ASSERT_TRUE(m.UseLanguageConfigFile(project, true));
+  try {
+    m.LoadLanguageOptions(QStringList());
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Language unit general not found!"));
+  }
+  SetAppPath(QString());
+  EXPECT_EQ(m.ValidLanguages(), (QStringList{DEU, ENU, FRA}));
+  EXPECT_EQ(file.Languages(), (QStringList{DEU, ENU, FRA}));
+  EXPECT_EQ(m.GetLanguagesDisplayArray(true).size(), 3);
   EXPECT_EQ(Prompt.Messages.size(), 1) << "the missing file is reported once";
 }
 

@@ -297,4 +297,12 @@ TEST_F(ModelTest, ApplyLanguageOrder) {
   EXPECT_EQ(empty.Languages(), (QStringList{ENU, DEU}));
 }
 
+// A code a damaged project lists twice is placed once, where it first
+// stands: English stays in front.
+TEST_F(ModelTest, ApplyLanguageOrderPlacesACodeListedTwiceOnce) {
+  QStringList list = {FRA, DEU, ENU};
+  ApplyLanguageOrder(list, {ENU, DEU, QStringLiteral("enu"), ENU});
+  EXPECT_EQ(list, (QStringList{ENU, DEU, FRA}));
+}
+
 }  // namespace

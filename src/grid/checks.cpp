@@ -10,7 +10,6 @@
 
 #include "grid/msglist.h"
 #include "grid/stringgridlng.h"
-#include "language/captionformat.h"
 #include "language/refchains.h"
 #include "support/userprompt.h"
 
@@ -256,27 +255,7 @@ bool TStringGridLng::ReplaceTranslateRefItems(bool Silent) {
 }
 
 void TStringGridLng::RecomputeStates() {
-  if (!FLng) return;
-  TReferenceChains sources(ReferenceLanguage());
-  for (int i = 0; i < FLng->ItemCount(); ++i) {
-    TLangItem* item = FLng->Item(i);
-    if (item->IsComment()) continue;
-    const TCaptionList& captions = item->Captions();
-    const TCaptionRecord* ref = captions.Find(ReferenceLanguage());
-    // A source caption that recurses is compared as it is stored (the check
-    // reports the recursion itself).
-    QString source;
-    if (!sources.Evaluate(item, source)) source = ref ? ref->Caption : QString();
-    const TFormatSignature signature = FormatSignature(source);
-    for (const QString& code : FVisibleLng) {
-      TCaptionRecord* r = captions.Find(code);
-      if (!r) continue;
-      if (r == ref)
-        r->State = IsEmptyCaption(r->Caption) ? icEmpty : icValid;
-      else
-        r->State = CaptionState(r->Caption, signature);
-    }
-  }
+  if (FLng) RecomputeCaptionStates(*FLng, &FVisibleLng);
 }
 
 int TStringGridLng::CountUnconfirmed(int AColumn, int& FirstRow) const {

@@ -436,7 +436,7 @@ void TLangItem::storeReadRecords() {
   UpdateOptions();
 }
 
-void RecomputeCaptionStates(TLanguage& ALanguage) {
+void RecomputeCaptionStates(TLanguage& ALanguage, const QStringList* ALanguages) {
   TReferenceChains sources(ReferenceLanguage());
   for (int i = 0; i < ALanguage.ItemCount(); ++i) {
     TLangItem* item = ALanguage.Item(i);
@@ -448,6 +448,7 @@ void RecomputeCaptionStates(TLanguage& ALanguage) {
     const TFormatSignature signature = FormatSignature(source);
     for (int k = 0; k < caps.Count(); ++k) {
       TCaptionRecord* r = caps.At(k);
+      if (ALanguages && !ALanguages->contains(r->ID(), Qt::CaseInsensitive)) continue;
       if (r == ref) r->State = IsEmptyCaption(r->Caption) ? icEmpty : icValid;
       else r->State = CaptionState(r->Caption, signature);
     }

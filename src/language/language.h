@@ -333,7 +333,9 @@ private:
 
 // Recomputes the state of every existing caption record against its item's
 // evaluated source caption, as if each had just been set; creates no record.
-void RecomputeCaptionStates(TLanguage& ALanguage);
+// With ALanguages, only the records of those languages (the main language's
+// among them only when it is listed).
+void RecomputeCaptionStates(TLanguage& ALanguage, const QStringList* ALanguages = nullptr);
 
 // Moves the entries of Order that List holds (case-insensitive) to its front,
 // in Order's order; a code Order names twice stays where it was first placed.

@@ -218,7 +218,11 @@ void TTabLanguage::setReadOnly(const QString& AReason) {
                   mtWarning, btn(mbOK));
 }
 
-bool TTabLanguage::SaveToFile(const QString& AFileName) {
+bool TTabLanguage::SaveToFile(const QString& AFileName) { return save(AFileName, true); }
+
+bool TTabLanguage::SaveItems() { return save(QString(), false); }
+
+bool TTabLanguage::save(const QString& AFileName, bool AHeader) {
   const QString target = AFileName.isEmpty() ? FileName() : AFileName;
   if (FReadOnly) {
     MessageDialog(QStringLiteral("Language file \"%1\" is read-only and was not saved: it was not read completely.")
@@ -227,7 +231,7 @@ bool TTabLanguage::SaveToFile(const QString& AFileName) {
     return false;
   }
   if (!confirmSaveOverDisk(target)) return false;
-  ControlsToHeader();
+  if (AHeader) ControlsToHeader();
   QString reason;
   bool ok = false;
   try {
@@ -241,7 +245,7 @@ bool TTabLanguage::SaveToFile(const QString& AFileName) {
     UpdateState();
     return false;
   }
-  FHeaderModified = false;
+  if (AHeader) FHeaderModified = false;
   FDeletedOnDisk = false;
   FDisk = TDiskState::Read(FileName());
   UpdateState();

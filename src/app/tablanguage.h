@@ -33,6 +33,10 @@ public:
   // the file and the reason, the tab stays modified and the old file is intact.
   // A read-only tab is never saved: that would drop the items not read.
   bool SaveToFile(const QString& AFileName = QString());
+  // Saves the items only, as the test run asks: a changed title or contents
+  // text stays unsaved. Asks first, as SaveToFile does, when the file changed
+  // on disk, and knows the written file as its own afterwards.
+  bool SaveItems();
   // ---- the file on disk (app/filewatch.cpp)
   // What was last loaded from or saved to the file.
   const TDiskState& DiskState() const { return FDisk; }
@@ -108,6 +112,8 @@ protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
+  // SaveToFile, with the title and contents (AHeader) or without them.
+  bool save(const QString& AFileName, bool AHeader);
   // The controls follow a newly loaded file.
   void afterLoad();
   // Before saving over ATarget: when it is the tab's file and changed on disk

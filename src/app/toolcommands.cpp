@@ -56,18 +56,18 @@ void TMainForm::ActToolsExeExecute(QAction* AItem, bool ASetup) {
 
 bool TMainForm::RunTestProgram(const QString& AExe, const QString& ASetupParam) {
   FRecovery->WriteChanged();  // the test program may take the machine down with it
-  QList<TLngGridView*> changed;
+  QList<TTabLanguage*> changed;
   commitEditors();  // text typed into a cell counts as a change
   for (int i = 0; i < PageCount(); ++i)
-    if (GetGrid(i)->Grid().Modified() && !GetTab(i)->ReadOnly()) changed.append(GetGrid(i));
+    if (GetGrid(i)->Grid().Modified() && !GetTab(i)->ReadOnly()) changed.append(GetTab(i));
   if (!changed.isEmpty()) {
     const TModalResult answer = MessageDialog(
         QStringLiteral("Language files have been changed. Do you want to save the languages files first.?"),
         mtConfirmation, mbYesNoCancel, mbYes);
     if (answer == mrCancel) return false;
     if (answer == mrYes) {
-      for (TLngGridView* grid : changed)
-        if (!grid->SaveToFile()) return false;  // the grid named the file and the reason
+      for (TTabLanguage* tab : changed)
+        if (!tab->SaveItems()) return false;  // the tab named the file and the reason
     }
     UpdateActionStates();
   }

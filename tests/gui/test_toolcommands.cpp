@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QMenu>
 #include <QSignalSpy>
 #include <cstring>
@@ -12,6 +13,8 @@
 
 #include "../common/mailstandin.h"
 #include "app/grabberwindow.h"
+#include "app/tablanguage.h"
+#include "app/filewatch.h"
 #include "editcmdtest.h"
 #include "support/sysinfo.h"
 #include "support/testrun.h"
@@ -154,6 +157,46 @@ TEST_F(ToolCommandsTest, SaveQuestionDecidesWhatIsWrittenAndWhetherTheTestStarts
       EXPECT_EQ(recorded().value(1), QStringLiteral("[-LNG]"));
     else
       EXPECT_FALSE(QFile::exists(path(QStringLiteral("args.txt"))));
+  }
+}
+
+// The save before a test run is a save of the tab: it asks before it writes
+// over a file another program changed since it was loaded, and afterwards the
+// tab knows the written file as its own, so the watch sees no change on disk.
+TEST_F(ToolCommandsTest, SaveBeforeTheTestAsksAboutAFileChangedOnDiskAndKnowsWhatItWrote) {
+  for (const bool changedOnDisk : {false, true}) {
+    SCOPED_TRACE(changedOnDisk);
+    renewDemo();
+    writeTestProject(QStringLiteral("tested.sh"));
+    writeTestProgram(QStringLiteral("tested.sh"));
+    ASSERT_TRUE(start());
+    TTabLanguage* tab = form()->GetTab();
+    const QString file = path(QStringLiteral("main.lng"));
+    ASSERT_EQ(tab->FileName(), file);
+    TLngGridView* view = form()->GetGrid();
+    view->SetCurrentCell(2, 2);
+    view->SetCellText(QStringLiteral("Geaendert fuer den Test"));
+    QByteArray other;
+    if (changedOnDisk) {
+      other = readFile(file) + "<!-- another program's change -->\r\n";
+      write(QStringLiteral("main.lng"), other);
+    }
+    // Yes: save first; then, for the changed file, No: do not write over it.
+    prompt().Answers = {mrYes, mrNo};
+    menuItem(form()->Actions().MenuTest)->trigger();
+    const bool asked = std::any_of(prompt().Messages.begin(), prompt().Messages.end(), [](const QString& AText) {
+      return AText.contains(QStringLiteral("was changed on disk since it was loaded"));
+    });
+    EXPECT_EQ(asked, changedOnDisk);
+    if (changedOnDisk) {
+      EXPECT_EQ(readFile(file), other) << "the other program's version was written over";
+      EXPECT_TRUE(view->Grid().Modified());
+      EXPECT_FALSE(QFile::exists(path(QStringLiteral("args.txt"))));
+    } else {
+      EXPECT_TRUE(readFile(file).contains("Geaendert fuer den Test"));
+      EXPECT_TRUE(tab->DiskState().SameContent(TDiskState::Read(file)));
+      EXPECT_EQ(recorded().value(1), QStringLiteral("[-LNG]"));
+    }
   }
 }
 

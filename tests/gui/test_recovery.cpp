@@ -30,6 +30,7 @@
 #include "grid/view/mlinplaceedit.h"
 #include "language/language.h"
 #include "support/recoverystore.h"
+#include "xvfbeditor.h"
 
 namespace {
 
@@ -436,36 +437,8 @@ TEST_F(RecoveryTest, AReadOnlyTabIsNeitherOfferedNorWritten) {
 // killed with SIGKILL after the idle time: the next start restores the typing.
 class RecoveryProcessTest : public RecoveryTest {
 protected:
-  QProcess Xvfb, Editor;
-  QProcessEnvironment Env;
+  TXvfbEditor X;
 
-  void TearDown() override {
-    for (QProcess* p : {&Editor, &Xvfb}) {
-      if (p->state() == QProcess::NotRunning) continue;
-      p->kill();
-      p->waitForFinished(5000);
-    }
-  }
-  // Starts Xvfb on a free display; its name, or empty.
-  QString startDisplay() {
-    Xvfb.start(QStringLiteral("Xvfb"),
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!Xvfb.waitForStarted(5000)) return QString();
-    QByteArray number;
-    for (int i = 0; i < 100 && !number.contains('\n'); ++i) {
-      Xvfb.waitForReadyRead(100);
-      number += Xvfb.readAllStandardOutput();
-    }
-    return number.trimmed().isEmpty() ? QString() : QLatin1Char(':') + QString::fromLatin1(number.trimmed());
-  }
-  bool xdotool(const QStringList& AArgs) {
-    QProcess tool;
-    tool.setProcessEnvironment(Env);
-    tool.start(QStringLiteral("xdotool"), AArgs);
-    return tool.waitForFinished(10000) && tool.exitCode() == 0;
-  }
-  QByteArray ready() const { return readAll(Demo.Path(QStringLiteral("ready"))); }
   // The record files written under the private data folder.
   QStringList records() const {
     QStringList found;
@@ -477,47 +450,20 @@ protected:
 };
 
 TEST_F(RecoveryProcessTest, KilledAfterTheIdleTimeTheTypingIsRestoredAndTheFileUntouched) {
-  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
-      QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-    GTEST_SKIP() << "needs Xvfb and xdotool (apt-get install xvfb xdotool)";
+  if (!TXvfbEditor::Available()) GTEST_SKIP() << "needs Xvfb and xdotool (apt-get install xvfb xdotool)";
   QMap<QString, QByteArray> before;
   for (const QString& name : QDir(Demo.Dir.path()).entryList({QStringLiteral("*.lng")}, QDir::Files))
     before.insert(name, readAll(Demo.Path(name)));
-  const QString display = startDisplay();
-  ASSERT_FALSE(display.isEmpty()) << "Xvfb gave no display";
-  Env = QProcessEnvironment::systemEnvironment();
-  Env.insert(QStringLiteral("DISPLAY"), display);
-  Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  Env.insert(QStringLiteral("HOME"), Demo.Path(QStringLiteral("home")));
-  Env.insert(QStringLiteral("XDG_DATA_HOME"), Demo.Path(QStringLiteral("data")));
-  Env.insert(QStringLiteral("XDG_CONFIG_HOME"), Demo.Path(QStringLiteral("config")));
-  Env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Demo.Path(QStringLiteral("run")));
-  Env.insert(QStringLiteral("KORVEX_READY_FILE"), Demo.Path(QStringLiteral("ready")));
-  Env.remove(QStringLiteral("KORVEX_RECOVERY_IDLE_MS"));  // the real idle time
-  for (const char* dir : {"home", "data", "config", "run"}) QDir().mkpath(Demo.Path(QString::fromLatin1(dir)));
-  QFile(Demo.Path(QStringLiteral("run")))
-      .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  Editor.setProcessEnvironment(Env);
-  Editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  // Internal mode: the main language is editable too, whichever languages show.
-  Editor.start(QStringLiteral(KORVEX_EDITOR_BINARY),
-               {QStringLiteral("-m:i"), Demo.Path(QStringLiteral("demo.tradux"))});
-  ASSERT_TRUE(Editor.waitForStarted(10000));
-  QTRY_VERIFY_WITH_TIMEOUT(ready().startsWith("loaded "), 30000);
-  // The languages question: Return takes it as it is, until start-up is over.
-  for (int i = 0; i < 20 && !ready().contains("ready"); ++i) {
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    QTest::qWait(500);
-  }
-  ASSERT_TRUE(ready().contains("ready")) << ready().toStdString();
+  const QString error = X.Start(Demo.Path(QStringLiteral("demo.tradux")), Demo.Dir.path());
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
   QTest::qWait(500);
 
   // To an item's cell in the main language, a translation typed and kept with Return.
   const QString typed = QStringLiteral("Getippt vor dem Absturz");
   for (const char* k : {"ctrl+Home", "Right", "Down", "Down", "Down"})
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QString::fromLatin1(k)}));
-  ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), typed}));
-  ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    ASSERT_FALSE(X.Xdotool({QStringLiteral("key"), QString::fromLatin1(k)}).isNull());
+  ASSERT_FALSE(X.Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), typed}).isNull());
+  ASSERT_FALSE(X.Xdotool({QStringLiteral("key"), QStringLiteral("Return")}).isNull());
   QElapsedTimer idle;
   idle.start();
   EXPECT_TRUE(records().isEmpty()) << "written at once rather than after the idle time";
@@ -526,9 +472,9 @@ TEST_F(RecoveryProcessTest, KilledAfterTheIdleTimeTheTypingIsRestoredAndTheFileU
   EXPECT_GE(after, 29000) << "the write waits for 30 s without input";
   EXPECT_LE(after, 33000) << "and comes right after them";
   QTest::qWait(300);  // the record is the last thing written
-  Editor.kill();      // SIGKILL
-  ASSERT_TRUE(Editor.waitForFinished(10000));
-  EXPECT_EQ(Editor.exitStatus(), QProcess::CrashExit);
+  X.Editor.kill();    // SIGKILL
+  ASSERT_TRUE(X.Editor.waitForFinished(10000));
+  EXPECT_EQ(X.Editor.exitStatus(), QProcess::CrashExit);
 
   // The next start, on the recovery files the killed editor left.
   SetRecoveryFolder(QFileInfo(records().first()).absolutePath());

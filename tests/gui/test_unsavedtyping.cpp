@@ -21,6 +21,7 @@
 #include "editcmdtest.h"
 #include "grid/view/mlinplaceedit.h"
 #include "support/recoverystore.h"
+#include "xvfbeditor.h"
 #include "zipmail/zipdll.h"
 
 namespace {
@@ -250,96 +251,37 @@ bool sendCloseRequest(const QByteArray& ADisplay, xcb_window_t AWindow) {
   return ok;
 }
 
-// The editor as a process on a private X display, typed into with xdotool.
 class UnsavedTypingProcessTest : public ::testing::Test {
 protected:
   TDemoProject Demo;
-  QProcess Xvfb, Editor;
-  QProcessEnvironment Env;
+  TXvfbEditor X;
 
   void SetUp() override { ASSERT_TRUE(Demo.Prepare()); }
-  void TearDown() override {
-    for (QProcess* p : {&Editor, &Xvfb}) {
-      if (p->state() == QProcess::NotRunning) continue;
-      p->kill();
-      p->waitForFinished(5000);
-    }
-  }
-  // Starts Xvfb on a free display; its name, or empty.
-  QString startDisplay() {
-    Xvfb.start(QStringLiteral("Xvfb"),
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!Xvfb.waitForStarted(5000)) return QString();
-    QByteArray number;
-    for (int i = 0; i < 100 && !number.contains('\n'); ++i) {
-      Xvfb.waitForReadyRead(100);
-      number += Xvfb.readAllStandardOutput();
-    }
-    return number.trimmed().isEmpty() ? QString() : QLatin1Char(':') + QString::fromLatin1(number.trimmed());
-  }
-  // Runs xdotool with AArgs; its output, or a null array when it failed.
-  QByteArray xdotool(const QStringList& AArgs) {
-    QProcess tool;
-    tool.setProcessEnvironment(Env);
-    tool.start(QStringLiteral("xdotool"), AArgs);
-    if (!tool.waitForFinished(10000) || tool.exitCode() != 0) return QByteArray();
-    const QByteArray out = tool.readAllStandardOutput();
-    return out.isNull() ? QByteArray("") : out;
-  }
-  QByteArray ready() const {
-    QFile file(Demo.Path(QStringLiteral("ready")));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
 };
 
 TEST_F(UnsavedTypingProcessTest, ClosedByTheWindowManagerAfterTypingItAsksAndSaves) {
-  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
-      QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-    GTEST_SKIP() << "needs Xvfb and xdotool (apt-get install xvfb xdotool)";
-  const QString display = startDisplay();
-  ASSERT_FALSE(display.isEmpty()) << "Xvfb gave no display";
-  Env = QProcessEnvironment::systemEnvironment();
-  Env.insert(QStringLiteral("DISPLAY"), display);
-  Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  for (const char* dir : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
-    const QString folder = Demo.Path(QString::fromLatin1(dir).toLower());
-    QDir().mkpath(folder);
-    QFile(folder).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    Env.insert(QString::fromLatin1(dir), folder);
-  }
-  Env.insert(QStringLiteral("KORVEX_READY_FILE"), Demo.Path(QStringLiteral("ready")));
-  Editor.setProcessEnvironment(Env);
-  Editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  // Internal mode: the main language is editable too, whichever languages show.
-  Editor.start(QStringLiteral(KORVEX_EDITOR_BINARY),
-               {QStringLiteral("-m:i"), Demo.Path(QStringLiteral("demo.tradux"))});
-  ASSERT_TRUE(Editor.waitForStarted(10000));
-  QTRY_VERIFY_WITH_TIMEOUT(ready().startsWith("loaded "), 30000);
-  // The languages question: Return takes it as it is, until start-up is over.
-  for (int i = 0; i < 20 && !ready().contains("ready"); ++i) {
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    QTest::qWait(500);
-  }
-  ASSERT_TRUE(ready().contains("ready")) << ready().toStdString();
+  if (!TXvfbEditor::Available()) GTEST_SKIP() << "needs Xvfb and xdotool (apt-get install xvfb xdotool)";
+  const QString error = X.Start(Demo.Path(QStringLiteral("demo.tradux")), Demo.Dir.path());
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
   const QByteArray window =
-      xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("for Korvex Demo")}).trimmed();
+      X.Xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("for Korvex Demo")}).trimmed();
   ASSERT_FALSE(window.isEmpty());
 
   // Into a cell of the main language, typed and not committed with Return.
   const QString typed = QStringLiteral("Getippt und nicht bestaetigt");
   for (const char* k : {"ctrl+Home", "Right", "Down", "Down", "Down"})
-    ASSERT_FALSE(xdotool({QStringLiteral("key"), QString::fromLatin1(k)}).isNull());
-  ASSERT_FALSE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), typed}).isNull());
-  ASSERT_TRUE(sendCloseRequest(display.toLatin1(), xcb_window_t(window.split('\n').first().toULong())));
+    ASSERT_FALSE(X.Xdotool({QStringLiteral("key"), QString::fromLatin1(k)}).isNull());
+  ASSERT_FALSE(X.Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), typed}).isNull());
+  ASSERT_TRUE(sendCloseRequest(X.Display.toLatin1(), xcb_window_t(window.split('\n').first().toULong())));
   // The question "Do you want to save changes?": Return answers Yes, its default.
-  for (int i = 0; i < 20 && Editor.state() != QProcess::NotRunning; ++i) {
-    if (Editor.waitForFinished(500)) break;
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  for (int i = 0; i < 20 && X.Editor.state() != QProcess::NotRunning; ++i) {
+    if (X.Editor.waitForFinished(500)) break;
+    X.Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   }
-  ASSERT_TRUE(Editor.state() == QProcess::NotRunning || Editor.waitForFinished(10000)) << "the window did not close";
-  EXPECT_EQ(Editor.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(Editor.exitCode(), 0);
+  ASSERT_TRUE(X.Editor.state() == QProcess::NotRunning || X.Editor.waitForFinished(10000))
+      << "the window did not close";
+  EXPECT_EQ(X.Editor.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(X.Editor.exitCode(), 0);
   bool found = false;
   TLanguage lng;
   ASSERT_TRUE(lng.LoadFromFile(Demo.Path(kMain)));

@@ -45,7 +45,7 @@ TTabLanguage::TTabLanguage(TMainForm* AMainForm, QWidget* AParent) : QWidget(APa
   FMoContents->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #fffbf0; color: black; }"));
   FMoContents->setReadOnly(!AMainForm->MasterMode());
   FMoContents->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  FLbLocate = new QLabel(QStringLiteral("&Find Item:"));
+  FLbLocate = new QLabel(QStringLiteral("Find &Item:"));
   QFont labelFont = FLbLocate->font();
   labelFont.setBold(true);
   FLbLocate->setFont(labelFont);

@@ -2,15 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolBar>
+#include <algorithm>
 
 #include "../common/testhelpers.h"
 #include "app/mainform.h"
+#include "app/tablanguage.h"
 #include "support/cmdline.h"
 #include "support/version.h"
 
@@ -95,6 +101,89 @@ TEST_F(MainFormAssemblyTest, WindowCommandsMenusAndBars) {
             (QStringList{QStringLiteral("Add to Favorites List"), QStringLiteral("Delete from Favorites List")}));
   EXPECT_EQ(captions(A.PopCtxGrid).size(), 30);
   for (int i = 0; i < 4; ++i) EXPECT_NE(form.StatusPanel(i), nullptr);
+}
+
+// No key does two things: every shortcut belongs to one command, and the
+// letters of the menu titles and of a tab's header labels (Alt+letter) differ.
+TEST_F(MainFormAssemblyTest, NoTwoCommandsOrLabelsShareAKey) {
+  TMainForm form;
+  QHash<QKeySequence, QString> owner;
+  for (QAction* action : form.Actions().All)
+    for (const QKeySequence& key : action->shortcuts()) {
+      EXPECT_FALSE(owner.contains(key)) << key.toString().toStdString() << ": " << owner.value(key).toStdString()
+                                        << " and " << action->objectName().toStdString();
+      owner.insert(key, action->objectName());
+    }
+  const struct {
+    const char* Key;
+    QAction* TMainActions::*Action;
+  } conventions[] = {{"Ctrl+Shift+S", &TMainActions::ActFileSaveAll},
+                     {"Ctrl+Q", &TMainActions::ActFileExit},
+                     {"Ctrl+Alt+Z", &TMainActions::ActFileZip}};
+  for (const auto& c : conventions)
+    EXPECT_EQ(owner.value(QKeySequence(QString::fromLatin1(c.Key))), (form.Actions().*c.Action)->objectName());
+
+  QStringList texts;
+  for (const QAction* a : form.menuBar()->actions()) texts.append(a->text());
+  TTabLanguage tab(&form);
+  for (const QLabel* label : tab.findChildren<QLabel*>())
+    if (label->buddy()) texts.append(label->text());
+  QHash<QChar, QString> letters;
+  for (const QString& text : texts) {
+    const qsizetype amp = text.indexOf(QLatin1Char('&'));
+    ASSERT_GE(amp, 0) << text.toStdString();
+    const QChar letter = text.at(amp + 1).toLower();
+    EXPECT_FALSE(letters.contains(letter)) << "Alt+" << QString(letter).toStdString() << ": "
+                                           << letters.value(letter).toStdString() << " and " << text.toStdString();
+    letters.insert(letter, text);
+  }
+}
+
+// The manual's table of keys says what the commands' shortcuts are: each
+// command's keys stand in one row with its caption, and every key the table
+// names is a command's, or one of the grid's and tabs' own keys.
+TEST_F(MainFormAssemblyTest, TheManualsTableOfKeysMatchesTheCommands) {
+  QFile manual(QStringLiteral(KORVEX_SOURCE_DIR "/docs/manual.md"));
+  ASSERT_TRUE(manual.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(manual.readAll());
+  const qsizetype start = text.indexOf(QStringLiteral("\n## Shortcuts\n"));
+  ASSERT_GE(start, 0);
+  const qsizetype end = text.indexOf(QStringLiteral("\n## "), start + 1);
+  struct TRow {
+    QStringList Keys, Commands;
+  };
+  QList<TRow> rows;
+  static const QRegularExpression row(QStringLiteral("^\\| ([^|]+) \\| ([^|]+) \\|$"),
+                                      QRegularExpression::MultilineOption);
+  for (auto it = row.globalMatch(text.mid(start, end - start)); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (m.captured(1) == QStringLiteral("key") || m.captured(1).startsWith(QLatin1Char('-'))) continue;
+    rows.append({m.captured(1).split(QStringLiteral(", ")), m.captured(2).split(QStringLiteral(", "))});
+  }
+  ASSERT_GT(rows.size(), 20);
+
+  TMainForm form;
+  QSet<QString> commandKeys;
+  for (QAction* action : form.Actions().All) {
+    if (action->shortcuts().isEmpty()) continue;
+    const QString caption = action->text().remove(QLatin1Char('&'));
+    QStringList keys;
+    for (const QKeySequence& key : action->shortcuts()) keys.append(key.toString());
+    commandKeys.unite(QSet<QString>(keys.begin(), keys.end()));
+    const bool listed = std::any_of(rows.begin(), rows.end(), [&](const TRow& R) {
+      const bool named =
+          std::any_of(R.Commands.begin(), R.Commands.end(), [&](const QString& C) { return C.startsWith(caption); });
+      return named && std::all_of(keys.begin(), keys.end(), [&](const QString& K) { return R.Keys.contains(K); });
+    });
+    EXPECT_TRUE(listed) << caption.toStdString() << " (" << keys.join(QStringLiteral(", ")).toStdString()
+                        << ") is not in the manual's table of keys";
+  }
+  const QSet<QString> ownKeys = {QStringLiteral("Ctrl+Tab"), QStringLiteral("Ctrl+Shift+Tab"), QStringLiteral("F2"),
+                                 QStringLiteral("Shift+Enter"), QStringLiteral("Escape")};
+  for (const TRow& r : rows)
+    for (const QString& key : r.Keys)
+      EXPECT_TRUE(commandKeys.contains(key) || ownKeys.contains(key))
+          << key.toStdString() << " in the manual belongs to no command";
 }
 
 }  // namespace

@@ -153,7 +153,13 @@ void TMainForm::CloseTab(TTabLanguage* ATab) {
   --FUpdateCnt;
   FPageControl->setVisible(PageCount() > 0);
   SyncFileSelection();
-  UpdateTextCount();
+  // Nothing left to show: no empty findings panel, no texts of a closed file.
+  if (FMessages->MsgList().Count() == 0) HideMessages();
+  if (PageCount() > 0) {
+    UpdateTextCount();
+  } else {
+    for (QLabel* panel : FStatus) panel->clear();
+  }
 }
 
 bool TMainForm::commitEditors() {

@@ -435,6 +435,19 @@ TEST_F(AppStartupTest, ReloadAfterSaveAsRenamesTheFileInEveryList) {
     EXPECT_EQ(Form->FindTreeNode(nullptr, name), nullptr) << name.toStdString();
 }
 
+// Once the last file is closed, the findings panel is hidden and the status
+// bar names no file, no state and no counts of the closed files.
+TEST_F(AppStartupTest, CloseAllLeavesNoFindingsPanelAndNoStatusTexts) {
+  Prompt.CheckAnswers.push_back(QList<bool>{true});
+  ASSERT_TRUE(start({path(QStringLiteral("demo.tradux"))}));
+  ASSERT_TRUE(Form->Messages()->isVisible()) << "the demo's start-up check finds something";
+  ASSERT_FALSE(Form->StatusPanel(0)->text().isEmpty());
+  Form->ActFileCloseAllExecute();
+  ASSERT_EQ(Form->PageCount(), 0);
+  EXPECT_FALSE(Form->Messages()->isVisible());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Form->StatusPanel(i)->text(), QString()) << "panel " << i;
+}
+
 // The sorted list orders without regard to case; a file opened later that
 // the tree does not place leaves no node selected, one it places is selected.
 TEST_F(AppStartupTest, SortedListIgnoresCaseAndTheTreeShowsNoStaleFile) {

@@ -183,6 +183,8 @@ void BuildMenus(TMainActions& A, QMenuBar* AMenuBar, QToolBar* AToolBar, QWidget
   A.MenuTest->setObjectName(QStringLiteral("MenuTest"));
   A.MenuTestSetup = A.MenuTools->addMenu(A.ActToolsExeSetup->text());
   A.MenuTestSetup->setObjectName(QStringLiteral("MenuTestSetup"));
+  A.NoTestProgram = A.MenuTools->addAction(QStringLiteral("No test program in the open projects"));
+  A.NoTestProgram->setEnabled(false);
   A.MenuHelp = AMenuBar->addMenu(QStringLiteral("&Help"));
   addAll(A.MenuHelp, {A.ActHelpContents, nullptr, A.ActHelpUpdate, A.ActHelpContact, nullptr, A.ActHelpInfo});
 

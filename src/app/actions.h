@@ -35,6 +35,8 @@ struct TMainActions {
   // Menus that other code fills or removes.
   QMenu *MenuFile = nullptr, *MenuEdit = nullptr, *MenuTools = nullptr, *MenuHelp = nullptr;
   QMenu *MenuTest = nullptr, *MenuTestSetup = nullptr, *PopCtxGrid = nullptr, *PopTreeList = nullptr;
+  // The Tools menu's disabled line when no open project has a test program.
+  QAction* NoTestProgram = nullptr;
 
   // Commands whose handlers exist; every other one stays disabled.
   QSet<QAction*> Built;

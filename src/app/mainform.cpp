@@ -235,4 +235,6 @@ void TMainForm::fillTestMenus() {
   }
   // A menu without items is removed.
   for (QMenu* menu : {FActions.MenuTest, FActions.MenuTestSetup}) menu->menuAction()->setVisible(!menu->isEmpty());
+  // Without either, the Tools menu says why instead of opening empty.
+  FActions.NoTestProgram->setVisible(FActions.MenuTest->isEmpty() && FActions.MenuTestSetup->isEmpty());
 }

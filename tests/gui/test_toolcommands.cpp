@@ -237,6 +237,19 @@ TEST_F(ToolCommandsTest, ProjectWithoutAnExistingProgramHasNoTestMenu) {
   EXPECT_TRUE(form()->Actions().MenuTest->isEmpty());
   EXPECT_FALSE(form()->Actions().MenuTest->menuAction()->isVisible());
   EXPECT_FALSE(form()->Actions().MenuTestSetup->menuAction()->isVisible());
+  // The Tools menu does not open empty: one disabled line says why.
+  QStringList shown;
+  for (const QAction* a : form()->Actions().MenuTools->actions())
+    if (a->isVisible()) shown.append(a->text() + (a->isEnabled() ? QString() : QStringLiteral(" (disabled)")));
+  EXPECT_EQ(shown, QStringList{QStringLiteral("No test program in the open projects (disabled)")});
+}
+
+TEST_F(ToolCommandsTest, ProjectWithATestProgramShowsNoMissingProgramLine) {
+  writeTestProject(QStringLiteral("tested.sh"));
+  writeTestProgram(QStringLiteral("tested.sh"));
+  ASSERT_TRUE(start());
+  EXPECT_TRUE(form()->Actions().MenuTest->menuAction()->isVisible());
+  EXPECT_FALSE(form()->Actions().NoTestProgram->isVisible());
 }
 
 TEST_F(ToolCommandsTest, OverviewOpensTheManualOrNamesItsPath) {

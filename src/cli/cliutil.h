@@ -59,3 +59,5 @@ int cmdCheck(const QStringList& AArgs);
 int cmdImport(const QStringList& AArgs);
 int cmdExportXlsx(const QStringList& AArgs);
 int cmdZip(const QStringList& AArgs);
+int cmdTextconv(const QStringList& AArgs);
+int cmdMerge(const QStringList& AArgs);

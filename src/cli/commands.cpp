@@ -245,6 +245,8 @@ int RunCommand(const QString& ACommand, const QStringList& AArgs) {
       {QStringLiteral("import"), cmdImport},
       {QStringLiteral("export-xlsx"), cmdExportXlsx},
       {QStringLiteral("zip"), cmdZip},
+      {QStringLiteral("textconv"), cmdTextconv},
+      {QStringLiteral("merge"), cmdMerge},
   };
   const auto it = commands.find(ACommand);
   if (it == commands.end()) return UsageError(QStringLiteral("unknown command %1").arg(ACommand));

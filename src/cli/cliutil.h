@@ -2,6 +2,7 @@
 // Shared pieces of the korvex-lng commands: options, output and loading.
 
 #include "cli/commands.h"
+#include "grid/importlng.h"
 #include "grid/stringgridlng.h"
 #include "language/languagefiles.h"
 
@@ -41,6 +42,11 @@ struct TGridSet {
   std::vector<TStringGridLng*> GridPointers() const;
 };
 
+// Reports what an import skipped, saves the targets it changed (never one
+// read only in part) and prints "FILE: N captions imported" for every
+// target; false when a target could not be saved.
+bool reportAndSaveImport(TGridSet& ASet, const TImportResult& AResult);
+
 // The process ends right after a command: freeing a loaded model object by
 // object would cost a fair share of loading it, so a command that holds one
 // to its end hands it over here. The objects stay reachable until the process
@@ -61,3 +67,7 @@ int cmdExportXlsx(const QStringList& AArgs);
 int cmdZip(const QStringList& AArgs);
 int cmdTextconv(const QStringList& AArgs);
 int cmdMerge(const QStringList& AArgs);
+int cmdExportXliff(const QStringList& AArgs);
+int cmdExportPo(const QStringList& AArgs);
+int cmdImportXliff(const QStringList& AArgs);
+int cmdImportPo(const QStringList& AArgs);

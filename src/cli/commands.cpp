@@ -247,6 +247,10 @@ int RunCommand(const QString& ACommand, const QStringList& AArgs) {
       {QStringLiteral("zip"), cmdZip},
       {QStringLiteral("textconv"), cmdTextconv},
       {QStringLiteral("merge"), cmdMerge},
+      {QStringLiteral("export-xliff"), cmdExportXliff},
+      {QStringLiteral("import-xliff"), cmdImportXliff},
+      {QStringLiteral("export-po"), cmdExportPo},
+      {QStringLiteral("import-po"), cmdImportPo},
   };
   const auto it = commands.find(ACommand);
   if (it == commands.end()) return UsageError(QStringLiteral("unknown command %1").arg(ACommand));

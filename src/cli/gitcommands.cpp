@@ -1,14 +1,13 @@
 // korvex-lng commands for git: the merge driver and the diff filter.
 
-#include "cli/cliutil.h"
-
-#include "interop/langmerge.h"
-#include "language/languagefiles.h"
-#include "support/exceptions.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+
+#include "cli/cliutil.h"
+#include "interop/langmerge.h"
+#include "language/languagefiles.h"
+#include "support/exceptions.h"
 
 namespace {
 

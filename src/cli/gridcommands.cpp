@@ -117,6 +117,11 @@ int cmdImport(const QStringList& AArgs) {
   TGridSet set;
   bool ok = set.Load(o);
   const TImportResult result = ImportLanguageFiles(set.GridPointers(), sources, o.Language);
+  return reportAndSaveImport(set, result) && ok ? 0 : 2;
+}
+
+bool reportAndSaveImport(TGridSet& set, const TImportResult& result) {
+  bool ok = true;
   for (const QString& w : result.Warnings) printErr(QStringLiteral("warning: ") + w);
   for (const TImportSkipInfo& s : result.Skipped)
     if (s.Reason != isNothingToImport) printErr(s.Message);
@@ -139,9 +144,10 @@ int cmdImport(const QStringList& AArgs) {
         continue;
       }
     }
-    printOut(QStringLiteral("%1: %2 captions imported").arg(set.Paths[i]).arg(result.Imported[i]));
+    const int imported = i < result.Imported.size() ? result.Imported[i] : 0;
+    printOut(QStringLiteral("%1: %2 captions imported").arg(set.Paths[i]).arg(imported));
   }
-  return ok ? 0 : 2;
+  return ok;
 }
 
 int cmdExportXlsx(const QStringList& AArgs) {

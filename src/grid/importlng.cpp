@@ -114,6 +114,18 @@ std::unique_ptr<TLanguage> TImportSession::buildReview(TLanguage& ASource, TLang
   return review;
 }
 
+bool TImportSession::targetReadable(const QString& AFileName, TStringGridLng* ATarget) {
+  // A file whose reading stopped early lacks the items after the fault; saving
+  // it would lose them, so nothing may be imported into it.
+  if (const QString& why = ATarget->Language()->LoadError(); !why.isEmpty()) {
+    skip(AFileName, isTargetReadOnly,
+         QStringLiteral("the target file \"%1\" was not read completely (%2); nothing is imported into it")
+             .arg(targetName(*ATarget), why));
+    return false;
+  }
+  return true;
+}
+
 bool TImportSession::AddReviewPage(const QString& FileName) {
   TStringGridLng* target = FindTargetGrid(FileName);
   if (!target) {
@@ -121,16 +133,31 @@ bool TImportSession::AddReviewPage(const QString& FileName) {
          QStringLiteral("no target file with the unit identifier \"%1\"").arg(unitNameOf(FileName)));
     return false;
   }
-  // A file whose reading stopped early lacks the items after the fault; saving
-  // it would lose them, so nothing may be imported into it.
-  if (const QString& why = target->Language()->LoadError(); !why.isEmpty()) {
-    skip(FileName, isTargetReadOnly,
-         QStringLiteral("the target file \"%1\" was not read completely (%2); nothing is imported into it")
-             .arg(targetName(*target), why));
-    return false;
-  }
+  if (!targetReadable(FileName, target)) return false;
   std::unique_ptr<TLanguage> source = loadSource(FileName);
   if (!source) return false;
+  return addPage(FileName, target, std::move(source));
+}
+
+bool TImportSession::AddReviewSource(const QString& AFileName, std::unique_ptr<TLanguage> ASource) {
+  TStringGridLng* target = FindTargetUnit(ASource->LngFileID());
+  if (!target) {
+    skip(AFileName, isNoTarget,
+         QStringLiteral("no target file with the unit identifier \"%1\"").arg(ASource->LngFileID()));
+    return false;
+  }
+  if (!targetReadable(AFileName, target)) return false;
+  return addPage(AFileName, target, std::move(ASource));
+}
+
+TStringGridLng* TImportSession::FindTargetUnit(const QString& AUnit) const {
+  for (TStringGridLng* grid : FGrdLst)
+    if (grid && grid->Language() && grid->Language()->LngFileID().compare(AUnit, Qt::CaseInsensitive) == 0)
+      return grid;
+  return nullptr;
+}
+
+bool TImportSession::addPage(const QString& FileName, TStringGridLng* target, std::unique_ptr<TLanguage> source) {
   if (!hasLanguage(*source, FLang)) {
     skip(FileName, isSourceNoLanguage, QStringLiteral("the file has no language %1").arg(FLang));
     return false;
@@ -267,12 +294,8 @@ int TImportSession::AcceptAll() {
   return total;
 }
 
-TImportResult ImportLanguageFiles(const std::vector<TStringGridLng*>& ATargets, const QStringList& ASources,
-                                  const QString& ALang) {
-  TImportResult result;
-  result.Imported.assign(ATargets.size(), 0);
-  TImportSession session(ALang, ATargets);
-  session.AddReviewPages(ASources);
+void AcceptEveryPage(TImportSession& session, const std::vector<TStringGridLng*>& ATargets, TImportResult& result) {
+  result.Imported.resize(ATargets.size(), 0);
   int i = 0;
   while (i < session.PageCount()) {
     const TStringGridLng* target = session.targetOf(*session.PageGrid(i)->Language());
@@ -287,7 +310,15 @@ TImportResult ImportLanguageFiles(const std::vector<TStringGridLng*>& ATargets, 
     if (at != ATargets.end()) result.Imported[std::size_t(at - ATargets.begin())] += written;
     if (!accepted) ++i;
   }
-  result.Skipped = session.Skipped();
-  result.Warnings = session.Warnings();
+  result.Skipped.insert(result.Skipped.end(), session.Skipped().begin(), session.Skipped().end());
+  result.Warnings += session.Warnings();
+}
+
+TImportResult ImportLanguageFiles(const std::vector<TStringGridLng*>& ATargets, const QStringList& ASources,
+                                  const QString& ALang) {
+  TImportResult result;
+  TImportSession session(ALang, ATargets);
+  session.AddReviewPages(ASources);
+  AcceptEveryPage(session, ATargets, result);
   return result;
 }

@@ -67,6 +67,15 @@ public:
   bool AddReviewPage(const QString& FileName);
   // AddReviewPage for every file in list order; returns the number of pages added.
   int AddReviewPages(const QStringList& FileList);
+  // The same for a source already in memory (a file of another format read
+  // into the form of a language file): its target is the grid whose unit
+  // identifier equals ASource's whole (ignoring case). AFileName names it in
+  // messages and on the page.
+  bool AddReviewSource(const QString& AFileName, std::unique_ptr<TLanguage> ASource);
+  // The first grid whose unit identifier equals AUnit whole (ignoring case).
+  TStringGridLng* FindTargetUnit(const QString& AUnit) const;
+  // Records a file that gives no page for a reason found outside the session.
+  void Skip(const QString& AFileName, TImportSkip AReason, const QString& AMessage) { skip(AFileName, AReason, AMessage); }
   // Files that gave no page, in the order they were tried.
   const std::vector<TImportSkipInfo>& Skipped() const { return FSkipped; }
   // Files read only in part (a reading error after some items): "FILE: reading stopped early: reason".
@@ -109,11 +118,13 @@ private:
   void skip(const QString& AFileName, TImportSkip AReason, const QString& AMessage);
   std::unique_ptr<TLanguage> loadSource(const QString& AFileName);
   std::unique_ptr<TLanguage> buildReview(TLanguage& ASource, TLanguage& ATarget);
+  bool targetReadable(const QString& AFileName, TStringGridLng* ATarget);
+  bool addPage(const QString& AFileName, TStringGridLng* ATarget, std::unique_ptr<TLanguage> ASource);
   int pageIndex(int Index) const;
   TStringGridLng* targetOf(const TLanguage& AReview) const;
   bool acceptPage(int Index, int& AWritten);
 
-  friend TImportResult ImportLanguageFiles(const std::vector<TStringGridLng*>&, const QStringList&, const QString&);
+  friend void AcceptEveryPage(TImportSession&, const std::vector<TStringGridLng*>&, TImportResult&);
 
   QString FLang;
   std::vector<TStringGridLng*> FGrdLst;
@@ -129,3 +140,6 @@ private:
 // marked modified where something was written; saving is the caller's.
 TImportResult ImportLanguageFiles(const std::vector<TStringGridLng*>& ATargets, const QStringList& ASources,
                                   const QString& ALang);
+// Accepts every page of ASession and adds what it wrote, the skipped files
+// and the warnings to AResult (whose Imported follows ATargets' order).
+void AcceptEveryPage(TImportSession& ASession, const std::vector<TStringGridLng*>& ATargets, TImportResult& AResult);

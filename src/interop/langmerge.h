@@ -3,11 +3,11 @@
 // (the merge driver) and a one-line-per-caption text of a file (the textconv
 // filter that makes `git diff` readable). GUI-free.
 
-#include "language/language.h"
-
 #include <QString>
 #include <QStringList>
 #include <memory>
+
+#include "language/language.h"
 
 // One caption both sides changed differently, or an item one side deleted
 // while the other changed it.

@@ -1,23 +1,19 @@
 // The merge driver and the diff filter: the merge rules on small files, then
 // korvex-lng as git's merge driver and textconv filter in a real repository.
 
-#include "interop/langmerge.h"
-#include "../common/testhelpers.h"
+#include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+
+#include "../cli/clitest.h"
+#include "../common/testhelpers.h"
+#include "interop/langmerge.h"
 
 namespace {
-
-struct TRun {
-  int Status = -1;
-  QString Out;
-  QString Err;
-};
 
 QString item(const QString& AName, const QStringList& AVals) {
   QString text = QStringLiteral("<Item Name=\"%1\"><Values>").arg(AName);
@@ -53,56 +49,76 @@ struct TMergeCase {
 TEST(LangMerge, MergesByItemAndLanguage) {
   const QStringList base = {QStringLiteral("<Item Name=\"Buttons\"/>"), A, B};
   const QString aOurs = item(QStringLiteral("F.A"), {QStringLiteral("DEU:1:Öffnen"), QStringLiteral("ENU:1:Open")});
-  const QString aTheirs = item(QStringLiteral("F.A"), {QStringLiteral("DEU:1:Aufmachen"), QStringLiteral("ENU:1:Open")});
-  const QString aEnuTheirs = item(QStringLiteral("F.A"), {QStringLiteral("DEU:1:Auf"), QStringLiteral("ENU:2:Open it")});
-  const QString bTheirs = item(QStringLiteral("F.B"), {QStringLiteral("DEU:1:Schließen"), QStringLiteral("ENU:1:Close")});
+  const QString aTheirs =
+      item(QStringLiteral("F.A"), {QStringLiteral("DEU:1:Aufmachen"), QStringLiteral("ENU:1:Open")});
+  const QString aEnuTheirs =
+      item(QStringLiteral("F.A"), {QStringLiteral("DEU:1:Auf"), QStringLiteral("ENU:2:Open it")});
+  const QString bTheirs =
+      item(QStringLiteral("F.B"), {QStringLiteral("DEU:1:Schließen"), QStringLiteral("ENU:1:Close")});
   const QString aRaised = item(QStringLiteral("F.A"), {QStringLiteral("DEU:1:Auf"), QStringLiteral("ENU:2:Open")});
-  const QString aFra = item(QStringLiteral("F.A"),
-                            {QStringLiteral("DEU:1:Auf"), QStringLiteral("ENU:1:Open"), QStringLiteral("FRA:1:Ouvrir")});
+  const QString aFra = item(QStringLiteral("F.A"), {QStringLiteral("DEU:1:Auf"), QStringLiteral("ENU:1:Open"),
+                                                    QStringLiteral("FRA:1:Ouvrir")});
   const QStringList restB = {QStringLiteral("F.B [DEU] (1) Zu"), QStringLiteral("F.B [ENU] (1) Close")};
   const TMergeCase cases[] = {
-      {"different items", {QStringLiteral("<Item Name=\"Buttons\"/>"), aOurs, B},
+      {"different items",
+       {QStringLiteral("<Item Name=\"Buttons\"/>"), aOurs, B},
        {QStringLiteral("<Item Name=\"Buttons\"/>"), A, bTheirs},
        {QStringLiteral("# Buttons"), QStringLiteral("F.A [DEU] (1) Öffnen"), QStringLiteral("F.A [ENU] (1) Open"),
         QStringLiteral("F.B [DEU] (1) Schließen"), QStringLiteral("F.B [ENU] (1) Close")},
        {}},
-      {"different languages of one item", {QStringLiteral("<Item Name=\"Buttons\"/>"), aOurs, B},
+      {"different languages of one item",
+       {QStringLiteral("<Item Name=\"Buttons\"/>"), aOurs, B},
        {QStringLiteral("<Item Name=\"Buttons\"/>"), aEnuTheirs, B},
        QStringList{QStringLiteral("# Buttons"), QStringLiteral("F.A [DEU] (1) Öffnen"),
-                   QStringLiteral("F.A [ENU] (2) Open it")} + restB,
+                   QStringLiteral("F.A [ENU] (2) Open it")} +
+           restB,
        {}},
-      {"a language added on one side", base, {QStringLiteral("<Item Name=\"Buttons\"/>"), aFra, B},
-       QStringList{QStringLiteral("# Buttons"), QStringLiteral("F.A [DEU] (1) Auf"), QStringLiteral("F.A [ENU] (1) Open"),
-                   QStringLiteral("F.A [FRA] (1) Ouvrir")} + restB,
+      {"a language added on one side",
+       base,
+       {QStringLiteral("<Item Name=\"Buttons\"/>"), aFra, B},
+       QStringList{QStringLiteral("# Buttons"), QStringLiteral("F.A [DEU] (1) Auf"),
+                   QStringLiteral("F.A [ENU] (1) Open"), QStringLiteral("F.A [FRA] (1) Ouvrir")} +
+           restB,
        {}},
-      {"the same caption changed differently", {QStringLiteral("<Item Name=\"Buttons\"/>"), aOurs, B},
+      {"the same caption changed differently",
+       {QStringLiteral("<Item Name=\"Buttons\"/>"), aOurs, B},
        {QStringLiteral("<Item Name=\"Buttons\"/>"), aTheirs, B},
        QStringList{QStringLiteral("# Buttons"), QStringLiteral("F.A [DEU] (1) Öffnen"),
-                   QStringLiteral("F.A [ENU] (1) Open")} + restB,
+                   QStringLiteral("F.A [ENU] (1) Open")} +
+           restB,
        {QStringLiteral("F.A [DEU]")}},
-      {"the same change on both sides", {QStringLiteral("<Item Name=\"Buttons\"/>"), aOurs, B},
+      {"the same change on both sides",
+       {QStringLiteral("<Item Name=\"Buttons\"/>"), aOurs, B},
        {QStringLiteral("<Item Name=\"Buttons\"/>"), aOurs, B},
        QStringList{QStringLiteral("# Buttons"), QStringLiteral("F.A [DEU] (1) Öffnen"),
-                   QStringLiteral("F.A [ENU] (1) Open")} + restB,
+                   QStringLiteral("F.A [ENU] (1) Open")} +
+           restB,
        {}},
-      {"a counter raised on one side", base, {QStringLiteral("<Item Name=\"Buttons\"/>"), aRaised, B},
+      {"a counter raised on one side",
+       base,
+       {QStringLiteral("<Item Name=\"Buttons\"/>"), aRaised, B},
        QStringList{QStringLiteral("# Buttons"), QStringLiteral("F.A [DEU] (1) Auf"),
-                   QStringLiteral("F.A [ENU] (2) Open")} + restB,
+                   QStringLiteral("F.A [ENU] (2) Open")} +
+           restB,
        {}},
-      {"items added on both sides, one deleted", {QStringLiteral("<Item Name=\"Buttons\"/>"), A, B, C},
-       {QStringLiteral("<Item Name=\"Buttons\"/>"),
-        item(QStringLiteral("F.New"), {QStringLiteral("ENU:1:Fresh")}), B},
+      {"items added on both sides, one deleted",
+       {QStringLiteral("<Item Name=\"Buttons\"/>"), A, B, C},
+       {QStringLiteral("<Item Name=\"Buttons\"/>"), item(QStringLiteral("F.New"), {QStringLiteral("ENU:1:Fresh")}), B},
        {QStringLiteral("# Buttons"), QStringLiteral("F.New [ENU] (1) Fresh"), QStringLiteral("F.B [DEU] (1) Zu"),
-        QStringLiteral("F.B [ENU] (1) Close"), QStringLiteral("F.C [DEU] (1) Neu"), QStringLiteral("F.C [ENU] (1) New")},
+        QStringLiteral("F.B [ENU] (1) Close"), QStringLiteral("F.C [DEU] (1) Neu"),
+        QStringLiteral("F.C [ENU] (1) New")},
        {}},
-      {"deleted on our side, changed on theirs", {QStringLiteral("<Item Name=\"Buttons\"/>"), B},
+      {"deleted on our side, changed on theirs",
+       {QStringLiteral("<Item Name=\"Buttons\"/>"), B},
        {QStringLiteral("<Item Name=\"Buttons\"/>"), aTheirs, B},
        QStringList{QStringLiteral("# Buttons")} + restB,
        {QStringLiteral("F.A [DEU]")}},
-      {"changed on our side, deleted on theirs", {QStringLiteral("<Item Name=\"Buttons\"/>"), aOurs, B},
+      {"changed on our side, deleted on theirs",
+       {QStringLiteral("<Item Name=\"Buttons\"/>"), aOurs, B},
        {QStringLiteral("<Item Name=\"Buttons\"/>"), B},
        QStringList{QStringLiteral("# Buttons"), QStringLiteral("F.A [DEU] (1) Öffnen"),
-                   QStringLiteral("F.A [ENU] (1) Open")} + restB,
+                   QStringLiteral("F.A [ENU] (1) Open")} +
+           restB,
        {QStringLiteral("F.A [DEU]")}},
   };
   for (const TMergeCase& c : cases) {
@@ -199,7 +215,8 @@ TEST_F(GitRepoTest, BranchesChangingDifferentItemsMergeCleanly) {
 
   // git log -p shows the captions through textconv.
   const TRun log = git({QStringLiteral("log"), QStringLiteral("-p"), QStringLiteral("-1"), QStringLiteral("side")});
-  EXPECT_TRUE(log.Out.contains(QStringLiteral("-F.B [DEU] (1) Zu\n+F.B [DEU] (1) Schließen\n"))) << log.Out.toStdString();
+  EXPECT_TRUE(log.Out.contains(QStringLiteral("-F.B [DEU] (1) Zu\n+F.B [DEU] (1) Schließen\n")))
+      << log.Out.toStdString();
   EXPECT_TRUE(log.Out.contains(QStringLiteral("+F.C [ENU] (1) New\n")));
 }
 
@@ -212,7 +229,8 @@ TEST_F(GitRepoTest, TheSameItemChangedOnBothBranchesIsAConflict) {
   commit({item(QStringLiteral("F.A"), {QStringLiteral("DEU:1:Öffnen"), QStringLiteral("ENU:1:Open")}),
           item(QStringLiteral("F.B"), {QStringLiteral("DEU:1:Zu"), QStringLiteral("ENU:2:Close all")})},
          QStringLiteral("main"));
-  const TRun merge = git({QStringLiteral("merge"), QStringLiteral("side"), QStringLiteral("-m"), QStringLiteral("merge")});
+  const TRun merge =
+      git({QStringLiteral("merge"), QStringLiteral("side"), QStringLiteral("-m"), QStringLiteral("merge")});
   EXPECT_NE(merge.Status, 0);
   EXPECT_TRUE(merge.Err.contains(QStringLiteral("F.A [DEU]")) || merge.Out.contains(QStringLiteral("F.A [DEU]")))
       << merge.Out.toStdString() << merge.Err.toStdString();
@@ -232,7 +250,8 @@ TEST_F(GitRepoTest, MergeExitStatuses) {
     p.setWorkingDirectory(Dir.path());
     p.start(QStringLiteral(KORVEX_LNG_BINARY), AArgs);
     EXPECT_TRUE(p.waitForFinished(60000));
-    return TRun{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return TRun{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
   };
   const TRun broken = lngRun({QStringLiteral("merge"), QStringLiteral("base.lng"), QStringLiteral("ours.lng"),
                               QStringLiteral("broken.lng"), QStringLiteral("-o"), QStringLiteral("ours.lng")});
@@ -240,8 +259,8 @@ TEST_F(GitRepoTest, MergeExitStatuses) {
   EXPECT_TRUE(broken.Err.contains(QStringLiteral("broken.lng"))) << broken.Err.toStdString();
   EXPECT_EQ(lngRun({QStringLiteral("textconv"), QStringLiteral("ours.lng")}).Out.count(QLatin1Char('\n')), 4);
   // An empty base (a file added on both branches): both sides' items, to stdout.
-  const TRun added = lngRun({QStringLiteral("merge"), QStringLiteral("empty.lng"), QStringLiteral("ours.lng"),
-                             QStringLiteral("base.lng")});
+  const TRun added = lngRun(
+      {QStringLiteral("merge"), QStringLiteral("empty.lng"), QStringLiteral("ours.lng"), QStringLiteral("base.lng")});
   EXPECT_EQ(added.Status, 0) << added.Err.toStdString();
   EXPECT_TRUE(added.Out.contains(QStringLiteral("Cap=\"Close\"")));
   EXPECT_EQ(lngRun({QStringLiteral("merge"), QStringLiteral("base.lng")}).Status, 2);

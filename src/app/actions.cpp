@@ -34,6 +34,7 @@ const TActionDef kActions[] = {
     {&TMainActions::ActFileExportExcel, "ActFileExportExcel", "Export file to MS-Excel", "", "x-office-spreadsheet",
      kNone, ""},
     {&TMainActions::ActFileExportPas, "ActFileExportPas", "Export as Pascal unit", "", "", kNone, ""},
+    {&TMainActions::ActFileExportXliff, "ActFileExportXliff", "Export as XLIFF...", "", "", kNone, ""},
     {&TMainActions::ActFileZip, "ActFileZip", "Zip language files", "Ctrl+Alt+Z", "package-x-generic", kNone, ""},
     {&TMainActions::ActFileZipEmail, "ActFileZipEmail", "Zip and email...", "", "mail-send", kNone, ""},
     {&TMainActions::ActFileExit, "ActFileExit", "E&xit", "Ctrl+Q", "application-exit", kNone, ""},
@@ -153,7 +154,7 @@ void BuildMenus(TMainActions& A, QMenuBar* AMenuBar, QToolBar* AToolBar, QWidget
   A.MenuFile = AMenuBar->addMenu(QStringLiteral("&File"));
   addAll(A.MenuFile, {A.ActFileOpen, A.ActFileSave, A.ActFileSaveAs, A.ActFileClose, nullptr, A.ActFileSaveAll,
                       A.ActFileCloseAll, nullptr, A.ActFileImport, nullptr, A.ActFileExportExcel, A.ActFileExportPas,
-                      nullptr, A.ActFileZip, A.ActFileZipEmail, nullptr, A.ActFileExit});
+                      A.ActFileExportXliff, nullptr, A.ActFileZip, A.ActFileZipEmail, nullptr, A.ActFileExit});
   A.MenuEdit = AMenuBar->addMenu(QStringLiteral("&Edit"));
   addAll(A.MenuEdit, {A.ActEditUndo,
                       A.ActEditRedo,
@@ -266,6 +267,7 @@ void UpdateActionStates(TMainActions& A, const TActionState& S) {
       {A.ActFileCloseAll, M, M},
       {A.ActFileImport, S.InternalMode, I},
       {A.ActFileExportPas, M, S.MasterMode},
+      {A.ActFileExportXliff, G, true},
       {A.ActEditAddMissingLang, M, S.MasterMode},
       {A.ActEditValidLang, M, S.MasterMode},
       {A.ActEditSelCopy, M, S.MasterMode},

@@ -17,6 +17,7 @@ struct TMainActions {
   // File
   QAction *ActFileOpen, *ActFileSave, *ActFileSaveAs, *ActFileSaveAll, *ActFileClose, *ActFileCloseAll;
   QAction *ActFileImport, *ActFileExportExcel, *ActFileExportPas, *ActFileZip, *ActFileZipEmail, *ActFileExit;
+  QAction* ActFileExportXliff;
   // Edit
   QAction *ActEditReload, *ActEditLanguages, *ActEditFind, *ActEditFindNext, *ActEditFindNextConfirm;
   QAction *ActToolsToggleTree, *ActToolsCharMap, *ActEditFavAdd, *ActEditFavDel, *ActEditVerify, *ActEditVerifyRef;

@@ -8,6 +8,7 @@
 #include "app/tablanguage.h"
 #include "dialogs/importdialog.h"
 #include "grid/view/lnggridview.h"
+#include "interop/exchange.h"
 #include "language/language.h"
 #include "language/languagefiles.h"
 #include "support/userprompt.h"
@@ -39,30 +40,54 @@ QString offeredLanguage(const TLanguage& ALanguage, const QString& APrevious) {
   return APrevious;
 }
 
+// The language the first readable exchange file (XLIFF, PO) holds, spelt as
+// the open file of its unit spells it; empty when none names a language that
+// its open file has.
+QString exchangeFileLanguage(const QStringList& AFiles, const std::vector<TStringGridLng*>& AGrids) {
+  for (const QString& file : AFiles) {
+    std::vector<TExchangeFile> read;
+    QString error;
+    if (!ExchangeFormatFor(file) || !ReadExchangeFile(file, read, error)) continue;
+    for (const TExchangeFile& f : read)
+      for (TStringGridLng* grid : AGrids)
+        if (grid->Language() && grid->Language()->LngFileID().compare(f.Unit, Qt::CaseInsensitive) == 0)
+          if (const QString code = MatchLanguage(f.Language, *grid->Language()); !code.isEmpty()) return code;
+  }
+  return QString();
+}
+
 }  // namespace
 
 void TMainForm::ActFileImportExecute() {
   if (PageCount() == 0) return;
-  const QStringList files =
-      OpenFilesDialog(QStringLiteral("Select language file"), FImportFolder, QStringLiteral("Language files|*.lng"));
+  const QStringList files = OpenFilesDialog(
+      QStringLiteral("Select language file"), FImportFolder,
+      QStringLiteral("Language and XLIFF files|*.lng;*.xlf;*.xliff|Language files|*.lng|XLIFF files|*.xlf;*.xliff"));
   if (files.isEmpty()) return;
   FImportFolder = QFileInfo(files.first()).absolutePath();
-  // A damaged file among the returned ones does not stop the others: the
-  // languages come from the first readable file.
-  QString lang = FImportLang;
-  if (std::unique_ptr<TLanguage> first = firstReadableFile(files)) {
-    lang = offeredLanguage(*first, FImportLang);
-    if (!SelectFileLanguage(QStringLiteral("Select language to import"), QString(), lang, first.get())) return;
-    FImportLang = lang;
-  } else if (lang.isEmpty()) {
-    lang = ReferenceLanguage();  // no file to pick from: the dialog only names the unreadable files
-  }
-
   std::vector<TStringGridLng*> grids;
   for (int i = 0; i < PageCount(); ++i) {
     GetGrid(i)->CommitEditor();  // a text being typed is compared, not overwritten
     grids.push_back(&GetGrid(i)->Grid());
   }
+  // A damaged file among the returned ones does not stop the others: the
+  // languages come from the first readable file. An XLIFF file names its
+  // language itself; one that names none is asked about like a language file.
+  QString lang = FImportLang;
+  if (std::unique_ptr<TLanguage> first = firstReadableFile(files)) {
+    lang = offeredLanguage(*first, FImportLang);
+    if (!SelectFileLanguage(QStringLiteral("Select language to import"), QString(), lang, first.get())) return;
+    FImportLang = lang;
+  } else if (const QString named = exchangeFileLanguage(files, grids); !named.isEmpty()) {
+    lang = FImportLang = named;
+  } else if (TLanguage* active = GetGrid()->Grid().Language(); active && ExchangeFormatFor(files.first())) {
+    lang = offeredLanguage(*active, FImportLang);
+    if (!SelectFileLanguage(QStringLiteral("Select language to import"), QString(), lang, active)) return;
+    FImportLang = lang;
+  } else if (lang.isEmpty()) {
+    lang = ReferenceLanguage();  // no file to pick from: the dialog only names the unreadable files
+  }
+
   // The dialog writes into a target's grid behind its view: the view is
   // rebuilt and the tab shows the file as modified.
   const auto accepted = [this](TStringGridLng& ATarget) {

@@ -151,6 +151,7 @@ void TMainForm::connectActions() {
   connectFileCommands();
   connectLanguageCommands();
   connectImportCommands();
+  connectInteropCommands();
   connectEditCommands();
   connectSearchCommands();
   connectUndoCommands();

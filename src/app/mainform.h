@@ -129,6 +129,8 @@ public:
   void ActEditVerifyRefExecute();
   void ActFileExportExcelExecute();
   void ActFileExportPasExecute();
+  // ---- exchange formats (app/interopcommands.cpp)
+  void ActFileExportXliffExecute();
   // ---- zip and e-mail (app/zipcommands.cpp)
   void ActFileZipExecute();
   void ActFileZipEmailExecute();
@@ -228,6 +230,7 @@ private:
   void connectFileCommands();
   void connectLanguageCommands();
   void connectImportCommands();
+  void connectInteropCommands();
   void connectEditCommands();
   // A new tab's title label and grid report to the main window.
   void watchTab(TTabLanguage* ATab);

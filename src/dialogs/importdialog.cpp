@@ -11,6 +11,7 @@
 
 #include "grid/importlng.h"
 #include "grid/view/lnggridview.h"
+#include "interop/exchange.h"
 #include "support/exceptions.h"
 #include "support/userprompt.h"
 
@@ -83,7 +84,13 @@ bool TFmImportLng::ExecuteImportLst(const std::vector<TStringGridLng*>& GrdLst, 
 
 int TFmImportLng::AddReviewPages(const QStringList& AFileList) {
   const int before = FSession->PageCount();
-  FSession->AddReviewPages(AFileList);
+  // A returned XLIFF or PO file goes through the same review as a language file.
+  for (const QString& file : AFileList) {
+    if (ExchangeFormatFor(file))
+      AddExchangeReviewPages(*FSession, file);
+    else
+      FSession->AddReviewPage(file);
+  }
   for (int i = before; i < FSession->PageCount(); ++i) insertPageView(i);
   return FSession->PageCount() - before;
 }

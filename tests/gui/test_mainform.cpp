@@ -65,7 +65,7 @@ TEST_F(MainFormAssemblyTest, WindowCommandsMenusAndBars) {
 
   // Every command is an action named after it; the ones without a handler are disabled.
   const TMainActions& A = form.Actions();
-  EXPECT_EQ(A.All.size(), 58);
+  EXPECT_EQ(A.All.size(), 59);
   for (QAction* action : A.All) {
     EXPECT_TRUE(action->objectName().startsWith(QStringLiteral("Act"))) << action->text().toStdString();
     if (!A.Built.contains(action)) {
@@ -83,13 +83,14 @@ TEST_F(MainFormAssemblyTest, WindowCommandsMenusAndBars) {
   for (const QAction* a : form.menuBar()->actions()) titles.append(a->text());
   EXPECT_EQ(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Tools"),
                                  QStringLiteral("&Help")}));
-  EXPECT_EQ(captions(A.MenuFile),
-            (QStringList{
-                QStringLiteral("Open"), QStringLiteral("Save"), QStringLiteral("Save As..."), QStringLiteral("Close"),
-                QStringLiteral("-"), QStringLiteral("Save All"), QStringLiteral("Close All"), QStringLiteral("-"),
-                QStringLiteral("Import"), QStringLiteral("-"), QStringLiteral("Export file to MS-Excel"),
-                QStringLiteral("Export as Pascal unit"), QStringLiteral("-"), QStringLiteral("Zip language files"),
-                QStringLiteral("Zip and email..."), QStringLiteral("-"), QStringLiteral("E&xit")}));
+  EXPECT_EQ(
+      captions(A.MenuFile),
+      (QStringList{QStringLiteral("Open"), QStringLiteral("Save"), QStringLiteral("Save As..."),
+                   QStringLiteral("Close"), QStringLiteral("-"), QStringLiteral("Save All"),
+                   QStringLiteral("Close All"), QStringLiteral("-"), QStringLiteral("Import"), QStringLiteral("-"),
+                   QStringLiteral("Export file to MS-Excel"), QStringLiteral("Export as Pascal unit"),
+                   QStringLiteral("Export as XLIFF..."), QStringLiteral("-"), QStringLiteral("Zip language files"),
+                   QStringLiteral("Zip and email..."), QStringLiteral("-"), QStringLiteral("E&xit")}));
   EXPECT_EQ(captions(A.MenuHelp),
             (QStringList{QStringLiteral("Overview"), QStringLiteral("-"), QStringLiteral("Check for &update..."),
                          QStringLiteral("Contact Author"), QStringLiteral("-"), QStringLiteral("Info...")}));

@@ -1,0 +1,102 @@
+// File > Export as XLIFF and the Import of what comes back: the exported file
+// of the active file's language, edited as a translation tool would, goes
+// through the same review page as a returned language file.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "../common/testhelpers.h"
+#include "app/tablanguage.h"
+#include "demoproject.h"
+#include "dialogs/importdialog.h"
+#include "grid/importlng.h"
+#include "grid/view/lnggridview.h"
+#include "guitesthelpers.h"
+
+namespace {
+const QString DEU = QStringLiteral("DEU");
+QByteArray fileBytes(const QString& AFile) {
+  QFile f(AFile);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}  // namespace
+
+TEST(XliffCommands, ExportedFileComesBackThroughTheImportReview) {
+  TDemoProject demo;
+  ASSERT_TRUE(demo.Prepare());
+  ASSERT_TRUE(demo.Start({QStringLiteral("-m:i")}));
+  TMainForm& form = *demo.Form;
+  const QList<QAction*> file = form.Actions().MenuFile->actions();
+  const qsizetype pas = file.indexOf(form.Actions().ActFileExportPas);
+  ASSERT_GE(pas, 0);
+  EXPECT_EQ(file.value(pas + 1), form.Actions().ActFileExportXliff) << "in File, after the Pascal unit";
+  EXPECT_EQ(form.Actions().ActFileExportXliff->text(), QStringLiteral("Export as XLIFF..."));
+  form.UpdateActionStates();
+  ASSERT_TRUE(form.Actions().ActFileExportXliff->isEnabled());
+
+  TTabLanguage* tab = form.GetTab();
+  const QString unit = tab->Grid().Language()->LngFileID();
+  const int deuIndex = tab->Grid().Language()->LanguageToIndex(DEU);
+  ASSERT_GT(deuIndex, 0);
+  const QString xlf = demo.Path(QStringLiteral("returned.xlf"));
+  demo.Prompt.Asked.clear();
+  demo.Prompt.RadioAnswers.push_back(0);         // the current file only
+  demo.Prompt.RadioAnswers.push_back(deuIndex);  // German
+  demo.Prompt.RadioAnswers.push_back(1);         // XLIFF 2.0
+  demo.Prompt.FileAnswers.push_back({xlf});
+  form.Actions().ActFileExportXliff->trigger();
+  ASSERT_EQ(demo.Prompt.Asked.size(), 4u);
+  EXPECT_EQ(demo.Prompt.Asked[1].Prompt, QStringLiteral("Select language to export"));
+  EXPECT_EQ(demo.Prompt.Asked[2].Items, (QStringList{QStringLiteral("XLIFF 1.2"), QStringLiteral("XLIFF 2.0")}));
+  EXPECT_EQ(demo.Prompt.Asked[3].Kind, QStringLiteral("save"));
+  QByteArray bytes = fileBytes(xlf);
+  ASSERT_TRUE(bytes.contains("version=\"2.0\"")) << bytes.left(300).constData();
+  EXPECT_TRUE(bytes.contains("trgLang=\"de-DE\""));
+  EXPECT_EQ(bytes.count("<file "), 1);
+  EXPECT_TRUE(bytes.contains(QStringLiteral("original=\"%1.lng\"").arg(unit).toUtf8()));
+
+  // A translator changes one target; the import names the language itself.
+  TLangItem* changed = nullptr;
+  for (int i = 0; i < tab->Grid().Language()->ItemCount() && !changed; ++i) {
+    TLangItem* item = tab->Grid().Language()->Item(i);
+    const QString text = item->IsComment() ? QString() : item->PeekCaption(DEU, false);
+    if (!text.isEmpty() && !text.contains(QLatin1Char('&')) && !text.contains(QLatin1Char('%')) &&
+        !text.startsWith(QLatin1String("!$!")) && bytes.count(">" + text.toUtf8() + "</target>") == 1)
+      changed = item;
+  }
+  ASSERT_NE(changed, nullptr);
+  const QString old = changed->PeekCaption(DEU, false);
+  bytes.replace(">" + old.toUtf8() + "</target>", ">Neu übersetzt</target>");
+  QFile out(xlf);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(bytes);
+  out.close();
+
+  demo.Prompt.Asked.clear();
+  demo.Prompt.FileAnswers.push_back({xlf});
+  QStringList pages;
+  int rows = -1;
+  ActOnNextModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<TFmImportLng*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    for (int i = 0; i < dialog->PageCount(); ++i) pages << dialog->PageControl()->tabText(i);
+    rows = dialog->Session().PageGrid(0)->Language()->ItemCount();
+    QTest::mouseClick(dialog->BtnOK(), Qt::LeftButton);
+    if (dialog->isVisible()) dialog->reject();
+  });
+  form.Actions().ActFileImport->trigger();
+  ASSERT_EQ(demo.Prompt.Asked.size(), 1u) << "no language question: the file names German";
+  EXPECT_TRUE(demo.Prompt.Asked[0].Filter.contains(QStringLiteral("*.xlf")));
+  EXPECT_EQ(pages, QStringList{unit});
+  EXPECT_EQ(rows, 1) << "only the changed caption is listed";
+  EXPECT_EQ(changed->PeekCaption(DEU, false), QStringLiteral("Neu übersetzt"));
+  EXPECT_TRUE(changed->PeekCaptionConfirmed(DEU));
+  EXPECT_TRUE(tab->Modified());
+  EXPECT_EQ(tab->Grid().VisibleLanguages(), QStringLiteral("ENU,DEU"));
+}

@@ -15,7 +15,8 @@ for f in bin/korvex-lng bin/korvex-editor share/doc/korvex-editor/tradux.pdf \
          "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
          "share/icons/hicolor/scalable/apps/$id.svg" share/mime/packages/korvex-editor-mime.xml \
          share/korvex-editor/demo/demo.tradux share/korvex-editor/demo/main.lng \
-         share/korvex-editor/demo/tradux.pdf; do
+         share/korvex-editor/demo/tradux.pdf share/man/man1/korvex-editor.1.gz share/man/man1/korvex-lng.1.gz \
+         share/doc/korvex-editor/copyright share/doc/korvex-editor/changelog.gz; do
   [ -s "$prefix/$f" ] || fail "not installed: $f"
 done
 [ -x "$prefix/bin/korvex-editor" ] && [ -x "$prefix/bin/korvex-lng" ] || fail "binaries not executable"

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "app/editorusage.h"
 #include "app/mainform.h"
 #include "app/runchecker.h"
 #include "dialogs/guiprompt.h"
@@ -42,6 +43,9 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --help and --version need no display.
+  int infoExit = 0;
+  if (HandleEditorInfoSwitch(argc, argv, infoExit)) return infoExit;
   TEditorApplication app(argc, argv);
   QApplication::setApplicationName(GetProductName());
   QApplication::setOrganizationName(QStringLiteral("Korvex-Labs"));

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QCursor>
 #include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -25,12 +27,14 @@ class TWaitWatcher : public QObject {
 public:
   QStringList Headers;
   bool AutoCancel = false;
+  QPointer<TfmWait> Last;  // the wait dialog shown last
   TWaitWatcher() { qApp->installEventFilter(this); }
   ~TWaitWatcher() override { qApp->removeEventFilter(this); }
   bool eventFilter(QObject* AObject, QEvent* AEvent) override {
     auto* wait = qobject_cast<TfmWait*>(AObject);
     if (wait && AEvent->type() == QEvent::Show) {
       Headers.append(wait->HeaderLabel()->text());
+      Last = wait;
       if (AutoCancel) QTimer::singleShot(0, wait->CancelButton(), &QPushButton::click);
     }
     return false;
@@ -144,6 +148,40 @@ TEST_F(ZipCommandsTest, CancelKeepsOldArchive) {
   EXPECT_EQ(folderEntries(), before);
   EXPECT_TRUE(desktopCalls().filter(QStringLiteral("xdg-open")).isEmpty());
   EXPECT_EQ(form()->PageCount(), 2);
+}
+
+// Yes to the abort question after the packing was done, but before the new
+// archive took the place of the old one, still aborts: the old archive stays,
+// no temporary file is left, nothing is offered or mailed.
+TEST_F(ZipCommandsTest, AbortAnsweredAfterPackingKeepsOldArchive) {
+  ASSERT_TRUE(start());
+  const QByteArray old = "the archive of yesterday";
+  for (const bool email : {false, true}) {
+    SCOPED_TRACE(email);
+    write(QStringLiteral("LanguageFiles.zip"), old);
+    const QStringList before = folderEntries();
+    const int calls = Mail.Calls().size();
+    TWaitWatcher watcher;
+    watcher.AutoCancel = true;
+    prompt().Messages.clear();
+    prompt().Answers = {mrYes};  // "Are you sure you want to abort current operation?"
+    bool packed = false;
+    // The question stays open until the packing has written everything.
+    prompt().DuringMessage = [&]() {
+      if (prompt().Messages.size() == 1 && watcher.Last)
+        packed = QTest::qWaitFor([&]() { return watcher.Last && watcher.Last->ProgressBar()->value() == 100; }, 20000);
+    };
+    if (email) prompt().CheckAnswers.push_back(QList<bool>{false, true});
+    (email ? form()->Actions().ActFileZipEmail : form()->Actions().ActFileZip)->trigger();
+    prompt().DuringMessage = nullptr;
+    EXPECT_TRUE(packed);
+    ASSERT_EQ(prompt().Messages.size(), 2) << prompt().Messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prompt().Messages.last(), QStringLiteral("Operation aborted by user."));
+    EXPECT_EQ(readFile(zipPath()), old);
+    EXPECT_EQ(folderEntries(), before);
+    EXPECT_TRUE(desktopCalls().filter(QStringLiteral("xdg-open")).isEmpty());
+    EXPECT_EQ(Mail.Calls().size(), calls);
+  }
 }
 
 // No archive can be written, or a file went away after loading: a message

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmapCache>
@@ -94,10 +95,16 @@ private:
 }  // namespace
 
 QIcon KorvexIcon(const QString& AName) {
+  // Views ask for their icons on every paint: each is read once (GUI thread only).
+  static QHash<QString, QIcon> loaded;
+  const auto found = loaded.constFind(AName);
+  if (found != loaded.constEnd()) return *found;
   ensureResources();
   QFile file(resourcePath(AName));
   if (AName.isEmpty() || !file.open(QIODevice::ReadOnly)) return QIcon();
-  return QIcon(new TPaletteSvgEngine(AName, file.readAll()));
+  const QIcon icon(new TPaletteSvgEngine(AName, file.readAll()));
+  loaded.insert(AName, icon);
+  return icon;
 }
 
 QStringList KorvexIconNames() {

@@ -41,29 +41,29 @@ public:
   }
   // ASize counts device pixels, as QIcon::pixmap passes it for a pixel ratio above 1.
   QPixmap scaledPixmap(const QSize& ASize, QIcon::Mode AMode, QIcon::State, qreal AScale) override {
-    const QSize device = ASize;
-    if (device.isEmpty()) return QPixmap();
+    if (ASize.isEmpty()) return QPixmap();
     const QPalette palette = QGuiApplication::palette();
     const QColor ink = palette.color(AMode == QIcon::Selected ? QPalette::HighlightedText : QPalette::WindowText);
     const QColor paper = palette.color(QPalette::Base);
     const QString key = QStringLiteral("korvex-icon:%1:%2x%3:%4:%5:%6")
                             .arg(FName)
-                            .arg(device.width())
-                            .arg(device.height())
+                            .arg(ASize.width())
+                            .arg(ASize.height())
                             .arg(int(AMode))
                             .arg(ink.rgba())
                             .arg(paper.rgba());
     QPixmap result;
-    if (QPixmapCache::find(key, &result)) return result;
-    result = render(device, ink, paper);
-    // Disabled commands look as the style greys out any other icon.
-    if (AMode == QIcon::Disabled && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-      QStyleOption option;
-      option.palette = palette;
-      result = QApplication::style()->generatedIconPixmap(AMode, result, &option);
+    if (!QPixmapCache::find(key, &result)) {
+      result = render(ASize, ink, paper);
+      // Disabled commands look as the style greys out any other icon.
+      if (AMode == QIcon::Disabled && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QStyleOption option;
+        option.palette = palette;
+        result = QApplication::style()->generatedIconPixmap(AMode, result, &option);
+      }
+      QPixmapCache::insert(key, result);
     }
     result.setDevicePixelRatio(AScale);
-    QPixmapCache::insert(key, result);
     return result;
   }
   QIconEngine* clone() const override { return new TPaletteSvgEngine(FName, FSvg); }

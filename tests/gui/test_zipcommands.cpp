@@ -341,7 +341,7 @@ TEST_F(ZipCommandsTest, ZipAndEmailHandsTheMailOverWithoutWaiting) {
     SCOPED_TRACE(installed);
     std::optional<TMailStandIn> noClient;
     if (!installed) noClient.emplace(false);
-    Mail.SetDelay(0.5);
+    Mail.SetDelay(1);
     Mail.SetExitCode(3);
     const int calls = Mail.Calls().size();
     prompt().Messages.clear();

@@ -129,7 +129,7 @@ TEST_F(MailTest, HandOverReturnsBeforeTheMailClientAnswers) {
     SCOPED_TRACE(code);
     Prompt.Messages.clear();
     TMailStandIn mail;
-    mail.SetDelay(0.5);
+    mail.SetDelay(1);
     mail.SetExitCode(code);
     std::optional<bool> taken;
     QEventLoop loop;

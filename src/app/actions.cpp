@@ -1,12 +1,11 @@
 #include "app/actions.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
 #include <QToolBar>
+
+#include "icons/iconset.h"
 
 namespace {
 
@@ -15,103 +14,80 @@ struct TActionDef {
   const char* Name;
   const char* Caption;
   const char* Shortcut;
-  const char* Theme;  // freedesktop icon name, "" for none
-  QStyle::StandardPixmap Fallback;
+  const char* Icon;  // the icon of the program's set that shows what the command does
   const char* Hint;
 };
 
-constexpr QStyle::StandardPixmap kNone = QStyle::SP_CustomBase;
-
-// Caption, shortcut and icon role of every command, in menu order.
+// Caption, shortcut and icon of every command, in menu order.
 const TActionDef kActions[] = {
-    {&TMainActions::ActFileOpen, "ActFileOpen", "Open", "Ctrl+O", "document-open", QStyle::SP_DialogOpenButton, ""},
-    {&TMainActions::ActFileSave, "ActFileSave", "Save", "Ctrl+S", "document-save", QStyle::SP_DialogSaveButton, ""},
-    {&TMainActions::ActFileSaveAs, "ActFileSaveAs", "Save As...", "", "document-save-as", kNone, ""},
-    {&TMainActions::ActFileClose, "ActFileClose", "Close", "Ctrl+F4", "document-close", kNone, ""},
-    {&TMainActions::ActFileSaveAll, "ActFileSaveAll", "Save All", "Ctrl+Shift+S", "", kNone, ""},
-    {&TMainActions::ActFileCloseAll, "ActFileCloseAll", "Close All", "", "", kNone, ""},
-    {&TMainActions::ActFileImport, "ActFileImport", "Import", "Ctrl+I", "document-import", kNone, ""},
-    {&TMainActions::ActFileExportExcel, "ActFileExportExcel", "Export file to MS-Excel", "", "x-office-spreadsheet",
-     kNone, ""},
-    {&TMainActions::ActFileExportPas, "ActFileExportPas", "Export as Pascal unit", "", "", kNone, ""},
-    {&TMainActions::ActFileExportXliff, "ActFileExportXliff", "Export as XLIFF...", "", "", kNone, ""},
-    {&TMainActions::ActFileZip, "ActFileZip", "Zip language files", "Ctrl+Alt+Z", "package-x-generic", kNone, ""},
-    {&TMainActions::ActFileZipEmail, "ActFileZipEmail", "Zip and email...", "", "mail-send", kNone, ""},
-    {&TMainActions::ActFileExit, "ActFileExit", "E&xit", "Ctrl+Q", "application-exit", kNone, ""},
-    {&TMainActions::ActEditUndo, "ActEditUndo", "Undo", "Ctrl+Z", "edit-undo", kNone, ""},
-    {&TMainActions::ActEditRedo, "ActEditRedo", "Redo", "Ctrl+Y", "edit-redo", kNone, ""},
-    {&TMainActions::ActEditReload, "ActEditReload", "Reload language file", "Ctrl+R", "view-refresh",
-     QStyle::SP_BrowserReload, ""},
-    {&TMainActions::ActEditLanguages, "ActEditLanguages", "Select Languages shown...", "Ctrl+L",
-     "preferences-desktop-locale", QStyle::SP_FileDialogDetailedView, ""},
-    {&TMainActions::ActEditFind, "ActEditFind", "Find ...", "Ctrl+F", "edit-find", QStyle::SP_FileDialogContentsView,
+    {&TMainActions::ActFileOpen, "ActFileOpen", "Open", "Ctrl+O", "file-open", ""},
+    {&TMainActions::ActFileSave, "ActFileSave", "Save", "Ctrl+S", "file-save", ""},
+    {&TMainActions::ActFileSaveAs, "ActFileSaveAs", "Save As...", "", "file-save-as", ""},
+    {&TMainActions::ActFileClose, "ActFileClose", "Close", "Ctrl+F4", "file-close", ""},
+    {&TMainActions::ActFileSaveAll, "ActFileSaveAll", "Save All", "Ctrl+Shift+S", "file-save-all", ""},
+    {&TMainActions::ActFileCloseAll, "ActFileCloseAll", "Close All", "", "file-close-all", ""},
+    {&TMainActions::ActFileImport, "ActFileImport", "Import", "Ctrl+I", "file-import", ""},
+    {&TMainActions::ActFileExportExcel, "ActFileExportExcel", "Export file to MS-Excel", "", "file-export-spreadsheet",
      ""},
-    {&TMainActions::ActEditFindNext, "ActEditFindNext", "Find Next", "F3", "", kNone, ""},
+    {&TMainActions::ActFileExportPas, "ActFileExportPas", "Export as Pascal unit", "", "file-export-pascal", ""},
+    {&TMainActions::ActFileExportXliff, "ActFileExportXliff", "Export as XLIFF...", "", "file-export-xliff", ""},
+    {&TMainActions::ActFileZip, "ActFileZip", "Zip language files", "Ctrl+Alt+Z", "file-zip", ""},
+    {&TMainActions::ActFileZipEmail, "ActFileZipEmail", "Zip and email...", "", "file-zip-mail", ""},
+    {&TMainActions::ActFileExit, "ActFileExit", "E&xit", "Ctrl+Q", "file-exit", ""},
+    {&TMainActions::ActEditUndo, "ActEditUndo", "Undo", "Ctrl+Z", "edit-undo", ""},
+    {&TMainActions::ActEditRedo, "ActEditRedo", "Redo", "Ctrl+Y", "edit-redo", ""},
+    {&TMainActions::ActEditReload, "ActEditReload", "Reload language file", "Ctrl+R", "file-reload", ""},
+    {&TMainActions::ActEditLanguages, "ActEditLanguages", "Select Languages shown...", "Ctrl+L", "languages-shown", ""},
+    {&TMainActions::ActEditFind, "ActEditFind", "Find ...", "Ctrl+F", "edit-find", ""},
+    {&TMainActions::ActEditFindNext, "ActEditFindNext", "Find Next", "F3", "edit-find-next", ""},
     {&TMainActions::ActEditFindNextConfirm, "ActEditFindNextConfirm", "Find next item to confirm", "Ctrl+F3",
-     "edit-find", kNone, ""},
-    {&TMainActions::ActToolsToggleTree, "ActToolsToggleTree", "Show Tree", "", "view-list-tree", QStyle::SP_DirOpenIcon,
+     "edit-find-confirm", ""},
+    {&TMainActions::ActToolsToggleTree, "ActToolsToggleTree", "Show Tree", "", "view-tree", ""},
+    {&TMainActions::ActToolsCharMap, "ActToolsCharMap", "Open Character Map", "", "tools-charmap", ""},
+    {&TMainActions::ActEditFavAdd, "ActEditFavAdd", "Add to Favorites List", "", "favorite-add", ""},
+    {&TMainActions::ActEditFavDel, "ActEditFavDel", "Delete from Favorites List", "", "favorite-delete", ""},
+    {&TMainActions::ActEditVerify, "ActEditVerify", "Check for errors", "", "check-errors", ""},
+    {&TMainActions::ActEditVerifyRef, "ActEditVerifyRef", "Check translated references", "", "check-references", ""},
+    {&TMainActions::ActEditNewLanguage, "ActEditNewLanguage", "Add new language to all open files...", "",
+     "language-add", ""},
+    {&TMainActions::ActEditDelLanguage, "ActEditDelLanguage", "Delete language from all open files...", "",
+     "language-delete", ""},
+    {&TMainActions::ActEditAddMissingLang, "ActEditAddMissingLang", "Add missing languages to the other files", "",
+     "language-add-missing", ""},
+    {&TMainActions::ActEditChangeLngID, "ActEditChangeLngID", "Change Language ID...", "", "language-change-id", ""},
+    {&TMainActions::ActEditLocales, "ActEditLocales", "Show installed locales", "", "locales", ""},
+    {&TMainActions::ActEditValidLang, "ActEditValidLang", "Edit valid languages...", "", "valid-languages", ""},
+    {&TMainActions::ActEditSelCopy, "ActEditSelCopy", "Copy selected item(s)", "Ctrl+Shift+C", "selection-copy", ""},
+    {&TMainActions::ActEditSelIns, "ActEditSelIns", "Insert copied selection", "Ctrl+Shift+V", "selection-insert", ""},
+    {&TMainActions::ActCtxConfirmItem, "ActCtxConfirmItem", "Confirm item translation", "F5", "item-confirm", ""},
+    {&TMainActions::ActCtxRevokeItem, "ActCtxRevokeItem", "Revoke item translation", "F6", "item-revoke", ""},
+    {&TMainActions::ActCtxMoveUp, "ActCtxMoveUp", "Move Up", "Ctrl+Up", "move-up", ""},
+    {&TMainActions::ActCtxMoveDown, "ActCtxMoveDown", "Move Down", "Ctrl+Down", "move-down", ""},
+    {&TMainActions::ActCtxTitle, "ActCtxTitle", "Edit title...", "", "edit-title", ""},
+    {&TMainActions::ActCtxGrdEditItem, "ActCtxGrdEditItem", "Edit field name", "Ctrl+F2", "item-rename", ""},
+    {&TMainActions::ActCtxGrdInsItem, "ActCtxGrdInsItem", "Insert new field", "Ctrl+N", "item-insert", ""},
+    {&TMainActions::ActCtxGrdInsComment, "ActCtxGrdInsComment", "Insert new comment", "Ctrl+M", "comment-insert", ""},
+    {&TMainActions::ActCtxGrdDelItem, "ActCtxGrdDelItem", "Delete line", "Ctrl+Del", "row-delete", ""},
+    {&TMainActions::ActCtxGrdCopy, "ActCtxGrdCopy", "Copy", "Ctrl+C", "edit-copy", ""},
+    {&TMainActions::ActCtxGrdPaste, "ActCtxGrdPaste", "Paste", "Ctrl+V", "edit-paste", ""},
+    {&TMainActions::ActCtxGrdCut, "ActCtxGrdCut", "Cut", "Ctrl+X", "edit-cut", ""},
+    {&TMainActions::ActCtxRefTagPrevRef, "ActCtxRefTagPrevRef", "Insert Ref Tag: Refer to item above", "", "ref-insert",
      ""},
-    {&TMainActions::ActToolsCharMap, "ActToolsCharMap", "Open Character Map", "", "accessories-character-map",
-     QStyle::SP_FileDialogContentsView, ""},
-    {&TMainActions::ActEditFavAdd, "ActEditFavAdd", "Add to Favorites List", "", "starred",
-     QStyle::SP_DialogApplyButton, ""},
-    {&TMainActions::ActEditFavDel, "ActEditFavDel", "Delete from Favorites List", "", "edit-delete",
-     QStyle::SP_TrashIcon, ""},
-    {&TMainActions::ActEditVerify, "ActEditVerify", "Check for errors", "", "dialog-warning",
-     QStyle::SP_MessageBoxWarning, ""},
-    {&TMainActions::ActEditVerifyRef, "ActEditVerifyRef", "Check translated references", "", "", kNone, ""},
-    {&TMainActions::ActEditNewLanguage, "ActEditNewLanguage", "Add new language to all open files...", "", "", kNone,
-     ""},
-    {&TMainActions::ActEditDelLanguage, "ActEditDelLanguage", "Delete language from all open files...", "", "", kNone,
-     ""},
-    {&TMainActions::ActEditAddMissingLang, "ActEditAddMissingLang", "Add missing languages to the other files", "", "",
-     kNone, ""},
-    {&TMainActions::ActEditChangeLngID, "ActEditChangeLngID", "Change Language ID...", "", "", kNone, ""},
-    {&TMainActions::ActEditLocales, "ActEditLocales", "Show installed locales", "", "", kNone, ""},
-    {&TMainActions::ActEditValidLang, "ActEditValidLang", "Edit valid languages...", "", "", kNone, ""},
-    {&TMainActions::ActEditSelCopy, "ActEditSelCopy", "Copy selected item(s)", "Ctrl+Shift+C", "", kNone, ""},
-    {&TMainActions::ActEditSelIns, "ActEditSelIns", "Insert copied selection", "Ctrl+Shift+V", "", kNone, ""},
-    {&TMainActions::ActCtxConfirmItem, "ActCtxConfirmItem", "Confirm item translation", "F5", "emblem-ok",
-     QStyle::SP_DialogYesButton, ""},
-    {&TMainActions::ActCtxRevokeItem, "ActCtxRevokeItem", "Revoke item translation", "F6", "emblem-unreadable",
-     QStyle::SP_DialogNoButton, ""},
-    {&TMainActions::ActCtxMoveUp, "ActCtxMoveUp", "Move Up", "Ctrl+Up", "go-up", QStyle::SP_ArrowUp, ""},
-    {&TMainActions::ActCtxMoveDown, "ActCtxMoveDown", "Move Down", "Ctrl+Down", "go-down", QStyle::SP_ArrowDown, ""},
-    {&TMainActions::ActCtxTitle, "ActCtxTitle", "Edit title...", "", "", kNone, ""},
-    {&TMainActions::ActCtxGrdEditItem, "ActCtxGrdEditItem", "Edit field name", "Ctrl+F2", "", kNone, ""},
-    {&TMainActions::ActCtxGrdInsItem, "ActCtxGrdInsItem", "Insert new field", "Ctrl+N", "", kNone, ""},
-    {&TMainActions::ActCtxGrdInsComment, "ActCtxGrdInsComment", "Insert new comment", "Ctrl+M", "", kNone, ""},
-    {&TMainActions::ActCtxGrdDelItem, "ActCtxGrdDelItem", "Delete line", "Ctrl+Del", "edit-delete",
-     QStyle::SP_TrashIcon, ""},
-    {&TMainActions::ActCtxGrdCopy, "ActCtxGrdCopy", "Copy", "Ctrl+C", "edit-copy", kNone, ""},
-    {&TMainActions::ActCtxGrdPaste, "ActCtxGrdPaste", "Paste", "Ctrl+V", "edit-paste", kNone, ""},
-    {&TMainActions::ActCtxGrdCut, "ActCtxGrdCut", "Cut", "Ctrl+X", "edit-cut", kNone, ""},
-    {&TMainActions::ActCtxRefTagPrevRef, "ActCtxRefTagPrevRef", "Insert Ref Tag: Refer to item above", "",
-     "insert-link", kNone, ""},
     {&TMainActions::ActCtxRefTagPrevShRef, "ActCtxRefTagPrevShRef", "Insert ShRef Tag: Refer to item above", "",
-     "insert-link", kNone, ""},
-    {&TMainActions::ActCtxRefTagEvaluate, "ActCtxRefTagEvaluate", "Evaluate Reference Tags", "", "system-run",
-     QStyle::SP_CommandLink, ""},
-    {&TMainActions::ActCtxGrdSizeAll, "ActCtxGrdSizeAll", "Resize columns", "", "", kNone, ""},
-    {&TMainActions::ActCtxGrdFitCol, "ActCtxGrdFitCol", "Fit this column", "", "", kNone, ""},
-    {&TMainActions::ActPagePrev, "ActPagePrev", "Previous Page", "", "go-previous", QStyle::SP_ArrowBack,
-     "Previous file"},
-    {&TMainActions::ActPageNext, "ActPageNext", "Next Page", "", "go-next", QStyle::SP_ArrowForward, "Next file"},
-    {&TMainActions::ActToolsExe, "ActToolsExe", "Test", "", "", kNone, ""},
-    {&TMainActions::ActToolsExeSetup, "ActToolsExeSetup", "Test with Setup", "", "", kNone, ""},
-    {&TMainActions::ActHelpContents, "ActHelpContents", "Overview", "F1", "help-contents", QStyle::SP_DialogHelpButton,
+     "shref-insert", ""},
+    {&TMainActions::ActCtxRefTagEvaluate, "ActCtxRefTagEvaluate", "Evaluate Reference Tags", "", "ref-evaluate", ""},
+    {&TMainActions::ActCtxGrdSizeAll, "ActCtxGrdSizeAll", "Resize columns", "", "columns-equal", ""},
+    {&TMainActions::ActCtxGrdFitCol, "ActCtxGrdFitCol", "Fit this column", "", "column-fit", ""},
+    {&TMainActions::ActPagePrev, "ActPagePrev", "Previous Page", "", "page-previous", "Previous file"},
+    {&TMainActions::ActPageNext, "ActPageNext", "Next Page", "", "page-next", "Next file"},
+    {&TMainActions::ActToolsExe, "ActToolsExe", "Test", "", "test-run", ""},
+    {&TMainActions::ActToolsExeSetup, "ActToolsExeSetup", "Test with Setup", "", "test-setup", ""},
+    {&TMainActions::ActHelpContents, "ActHelpContents", "Overview", "F1", "help-overview",
      "Overview about Korvex Language Editor"},
-    {&TMainActions::ActHelpContact, "ActHelpContact", "Contact Author", "", "mail-message-new", kNone, ""},
-    {&TMainActions::ActHelpUpdate, "ActHelpUpdate", "Check for &update...", "", "internet-web-browser", kNone, ""},
-    {&TMainActions::ActHelpInfo, "ActHelpInfo", "Info...", "", "help-about", QStyle::SP_MessageBoxInformation, ""},
+    {&TMainActions::ActHelpContact, "ActHelpContact", "Contact Author", "", "help-contact", ""},
+    {&TMainActions::ActHelpUpdate, "ActHelpUpdate", "Check for &update...", "", "help-web", ""},
+    {&TMainActions::ActHelpInfo, "ActHelpInfo", "Info...", "", "help-info", ""},
 };
-
-QIcon roleIcon(const TActionDef& D) {
-  const QString theme = QString::fromLatin1(D.Theme);
-  if (!theme.isEmpty() && QIcon::hasThemeIcon(theme)) return QIcon::fromTheme(theme);
-  if (D.Fallback != kNone) return QApplication::style()->standardIcon(D.Fallback);
-  return QIcon();
-}
 
 void addAll(QWidget* AMenu, std::initializer_list<QAction*> AActions) {
   for (QAction* action : AActions) {
@@ -132,7 +108,7 @@ void CreateActions(TMainActions& A, QWidget* AOwner) {
     auto* action = new QAction(QString::fromUtf8(d.Caption), AOwner);
     action->setObjectName(QString::fromLatin1(d.Name));
     if (*d.Shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(d.Shortcut)));
-    action->setIcon(roleIcon(d));
+    action->setIcon(KorvexIcon(QString::fromLatin1(d.Icon)));
     if (*d.Hint) action->setToolTip(QString::fromUtf8(d.Hint));
     action->setEnabled(false);
     AOwner->addAction(action);
@@ -182,8 +158,10 @@ void BuildMenus(TMainActions& A, QMenuBar* AMenuBar, QToolBar* AToolBar, QWidget
   A.MenuTools = AMenuBar->addMenu(QStringLiteral("&Tools"));
   A.MenuTest = A.MenuTools->addMenu(A.ActToolsExe->text());
   A.MenuTest->setObjectName(QStringLiteral("MenuTest"));
+  A.MenuTest->setIcon(A.ActToolsExe->icon());
   A.MenuTestSetup = A.MenuTools->addMenu(A.ActToolsExeSetup->text());
   A.MenuTestSetup->setObjectName(QStringLiteral("MenuTestSetup"));
+  A.MenuTestSetup->setIcon(A.ActToolsExeSetup->icon());
   A.NoTestProgram = A.MenuTools->addAction(QStringLiteral("No test program in the open projects"));
   A.NoTestProgram->setEnabled(false);
   A.MenuHelp = AMenuBar->addMenu(QStringLiteral("&Help"));

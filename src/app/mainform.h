@@ -215,6 +215,8 @@ signals:
   void startupFinished(bool AOk);
   // The check whether the test program AExe ended at once is done.
   void testProgramChecked(const QString& AExe);
+  // The mail client has taken a prepared message (ATaken), or none could.
+  void mailHandedOver(bool ATaken);
 
 protected:
   void showEvent(QShowEvent* AEvent) override;
@@ -244,6 +246,9 @@ private:
   void connectSearchCommands();
   void connectUndoCommands();
   void connectZipCommands();
+  // Shows the busy cursor until the mail client has taken a message: the
+  // returned callback, given to the mail's hand-over, ends it and tells mailHandedOver.
+  std::function<void(bool)> busyUntilMailTaken();
   void connectInfoCommands();
   void connectToolCommands();
   void connectRecovery();

@@ -1,29 +1,22 @@
 // The side views of the main window: structure tree, sorted list and
 // favourites list, and how they follow the active page.
 #include <QAction>
-#include <QApplication>
 #include <QCollator>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QSplitter>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/mainform.h"
 #include "app/tablanguage.h"
+#include "icons/iconset.h"
 
 namespace {
-QIcon folderIcon(bool AOpen) {
-  const QString theme = AOpen ? QStringLiteral("folder-open") : QStringLiteral("folder");
-  return QIcon::fromTheme(
-      theme, QApplication::style()->standardIcon(AOpen ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon));
-}
-QIcon fileIcon() {
-  return QIcon::fromTheme(QStringLiteral("text-x-generic"), QApplication::style()->standardIcon(QStyle::SP_FileIcon));
-}
+QIcon folderIcon(bool AOpen) { return KorvexIcon(AOpen ? QStringLiteral("folder-open") : QStringLiteral("folder")); }
+QIcon fileIcon() { return KorvexIcon(QStringLiteral("language-file")); }
 
 // An entry of the sorted list, in text order without regard to case (alpha,
 // Beta, gamma), as the tree sorts its projects.

@@ -108,7 +108,9 @@ void TMainForm::ActHelpContentsExecute() {
   showError(QStringLiteral("Acrobat Reader required to view ") + QDir::toNativeSeparators(manual));
 }
 
-void TMainForm::ActHelpContactExecute() { SendSupportMail(SupportAddress(), GetProductName(), {}); }
+void TMainForm::ActHelpContactExecute() {
+  SendSupportMail(SupportAddress(), GetProductName(), {}, busyUntilMailTaken());
+}
 
 // Whether a page opens shows only when the opener ends: a desktop without a
 // browser ends it with an error, which is told without holding up the window.

@@ -2,8 +2,10 @@
 // language files" packs every open file into LanguageFiles.zip in the pack
 // folder while the wait dialog shows how far it got; "Zip and email..." packs
 // them too (or, without zipping, takes the files themselves) and opens a
-// prepared message in the user's mail client.
+// prepared message in the user's mail client without holding up the window.
+#include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 
 #include "app/mainform.h"
 #include "app/recovery.h"
@@ -123,5 +125,15 @@ void TMainForm::ActFileZipEmailExecute() {
           .arg(FOpenProjects, languages) +
       QStringLiteral("\r\r<Please add additional comments here and don't forget to sign this e-mail with your name.>");
   const QString subject = QStringLiteral("Updated Language Files (%1) for %2").arg(languages, FOpenProjects);
-  SendMailMapi(translationAddress(), subject, attachments, true, body);
+  SendMailMapi(translationAddress(), subject, attachments, true, body, busyUntilMailTaken());
+}
+
+std::function<void(bool)> TMainForm::busyUntilMailTaken() {
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  const QPointer<TMainForm> self(this);
+  // Also when the window went meanwhile: the cursor is the application's.
+  return [self](bool ATaken) {
+    QApplication::restoreOverrideCursor();
+    if (self) emit self->mailHandedOver(ATaken);
+  };
 }

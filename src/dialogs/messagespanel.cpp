@@ -1,6 +1,5 @@
 #include "dialogs/messagespanel.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,10 +7,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "icons/iconset.h"
+
 QIcon MessageKindIcon(TMsgType AType) {
-  static const QStyle::StandardPixmap pixmaps[] = {QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxWarning,
-                                                   QStyle::SP_MessageBoxCritical};
-  return QApplication::style()->standardIcon(pixmaps[AType <= msError ? AType : msInfo]);
+  static const char* const names[] = {"message-info", "message-warning", "message-error"};
+  return KorvexIcon(QString::fromLatin1(names[AType <= msError ? AType : msInfo]));
 }
 
 TMsgListModel::TMsgListModel(const TMsgList* AList, QObject* AParent) : QAbstractListModel(AParent), FList(AList) {}

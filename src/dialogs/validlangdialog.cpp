@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "grid/stringgridlng.h"
+#include "icons/iconset.h"
 #include "language/language.h"
 #include "language/languagesmanager.h"
 #include "language/locales.h"
@@ -27,11 +28,6 @@ const QString kValid = QStringLiteral("valid");
 constexpr int kListRows = 2;  // "Edit list" and "Run list" below the files
 
 QString columnTitle(const QString& ACode) { return QStringLiteral("%1 [%2]").arg(LanguageEnglishName(ACode), ACode); }
-
-QIcon themeIcon(const char* AName, QStyle::StandardPixmap AFallback) {
-  const QString name = QString::fromLatin1(AName);
-  return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : QApplication::style()->standardIcon(AFallback);
-}
 
 }  // namespace
 
@@ -78,11 +74,9 @@ TFmEditValLang::TFmEditValLang(const QList<TValLangFile>& AFileList, QStringList
   FMitToggleUse = FPopupMenu->addAction(QStringLiteral("Toggle language in list"));
   FPopupMenu->setDefaultAction(FMitToggleUse);
   FPopupMenu->addSeparator();
-  FMitAddLang =
-      FPopupMenu->addAction(themeIcon("list-add", QStyle::SP_FileDialogNewFolder), QStringLiteral("Add Language"));
+  FMitAddLang = FPopupMenu->addAction(KorvexIcon(QStringLiteral("language-add")), QStringLiteral("Add Language"));
   FMitAddLang->setShortcut(QKeySequence(Qt::Key_Insert));
-  FMitDelLang =
-      FPopupMenu->addAction(themeIcon("edit-delete", QStyle::SP_TrashIcon), QStringLiteral("Delete Language"));
+  FMitDelLang = FPopupMenu->addAction(KorvexIcon(QStringLiteral("language-delete")), QStringLiteral("Delete Language"));
   FMitDelLang->setShortcut(QKeySequence(Qt::Key_Delete));
   for (QAction* item : {FMitToggleUse, FMitAddLang, FMitDelLang}) {
     item->setShortcutContext(Qt::WidgetWithChildrenShortcut);

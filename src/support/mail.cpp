@@ -1,14 +1,13 @@
 #include "support/mail.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QProcess>
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include "support/sysinfo.h"
 #include "support/userprompt.h"
 #include "support/version.h"
+#include "support/watchedstart.h"
 
 namespace {
 
@@ -22,41 +21,16 @@ QString unixLineEnds(QString AText) {
   return AText;
 }
 
-// Waits until AProcess ends or AMilliseconds pass. Windows keep painting and
-// timers keep running meanwhile; the user's input waits until this returns.
-void waitWhileRunning(QProcess* AProcess, int AMilliseconds) {
-  QElapsedTimer clock;
-  clock.start();
-  while (AProcess->state() != QProcess::NotRunning && clock.elapsed() < AMilliseconds) {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    AProcess->waitForFinished(30);
-  }
-}
-
-// Runs xdg-email; true when it ended with 0 or is still busy after kMailStartMS.
-bool runMailProgram(const QString& AProgram, const QStringList& AArguments) {
-  auto* process = new QProcess(QCoreApplication::instance());
-  process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process->setStandardOutputFile(QProcess::nullDevice());
-  process->start(AProgram, AArguments);
-  if (!process->waitForStarted()) {
-    delete process;
-    return false;
-  }
-  waitWhileRunning(process, kMailStartMS);
-  if (process->state() != QProcess::NotRunning) {
-    // The mail client runs on; the process object goes once it ends.
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    return true;
-  }
-  const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-  delete process;
-  return ok;
-}
-
 }  // namespace
 
-QString MailFailureText() { return QStringLiteral("Couldn't open e-mail client via MAPI."); }
+QString MailFailureText(const QStringList& Attachments) {
+  QString text = QStringLiteral("Couldn't open e-mail client via MAPI.");
+  QStringList paths;
+  for (const QString& file : Attachments) paths.append(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
+  if (paths.size() == 1) text += QStringLiteral("\r\rThe file to attach by hand: ") + paths.first();
+  if (paths.size() > 1) text += QStringLiteral("\r\rThe files to attach by hand:\r") + paths.join(QLatin1Char('\r'));
+  return text;
+}
 
 QString MailProgram() { return QStandardPaths::findExecutable(QStringLiteral("xdg-email")); }
 
@@ -71,12 +45,17 @@ QStringList MailArguments(const QString& Address, const QString& Subject, const 
   return args;
 }
 
-bool SendMailMapi(const QString& Address, const QString& Subject, const QStringList& Attachments, bool ShowErrors,
-                  const QString& Body) {
+void SendMailMapi(const QString& Address, const QString& Subject, const QStringList& Attachments, bool ShowErrors,
+                  const QString& Body, TMailTaken OnTaken) {
+  const auto taken = [Attachments, ShowErrors, OnTaken](bool ATaken) {
+    if (!ATaken && ShowErrors) MessageDialog(MailFailureText(Attachments), mtWarning, btn(mbOK));
+    if (OnTaken) OnTaken(ATaken);
+  };
   const QString program = MailProgram();
-  const bool ok = !program.isEmpty() && runMailProgram(program, MailArguments(Address, Subject, Attachments, Body));
-  if (!ok && ShowErrors) MessageDialog(MailFailureText(), mtWarning, btn(mbOK));
-  return ok;
+  const auto ended = [taken](const TWatchedEnd& AEnd) { taken(!AEnd.Failed()); };
+  if (program.isEmpty() || !StartWatched(program, MailArguments(Address, Subject, Attachments, Body), QDir::homePath(),
+                                         kMailStartMS, nullptr, ended, nullptr, nullptr))
+    taken(false);
 }
 
 QString SupportMailBody(const QString& ProductName) {
@@ -86,7 +65,8 @@ QString SupportMailBody(const QString& ProductName) {
          QStringLiteral("\r\n\r\n<Replace this text with your comment.>");
 }
 
-bool SendSupportMail(const QString& Address, const QString& ProductName, const QStringList& Attachments) {
+void SendSupportMail(const QString& Address, const QString& ProductName, const QStringList& Attachments,
+                     TMailTaken OnTaken) {
   const QString product = ProductName.isEmpty() ? GetProductName() : ProductName;
-  return SendMailMapi(Address, product, Attachments, true, SupportMailBody(product));
+  SendMailMapi(Address, product, Attachments, true, SupportMailBody(product), std::move(OnTaken));
 }

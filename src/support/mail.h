@@ -5,9 +5,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // "Couldn't open e-mail client via MAPI.": the one warning of every failure.
-QString MailFailureText();
+// With attachments a line follows that names them with their full paths, so
+// that the user can attach them to a message by hand.
+QString MailFailureText(const QStringList& Attachments = {});
 
 // Full path of xdg-email on PATH; empty when there is none.
 QString MailProgram();
@@ -20,19 +23,25 @@ bool MailAvailable();
 QStringList MailArguments(const QString& Address, const QString& Subject, const QStringList& Attachments,
                           const QString& Body);
 
-// Opens the compose window of the mail client for Address (none when empty)
-// with Subject, Body and Attachments (full paths). True when the message went
-// to the mail client; false when xdg-email is missing, cannot start or reports
-// a failure, with the warning shown when ShowErrors is set. xdg-email that is
-// still busy after a few seconds (a mail client it started and waits for)
-// counts as success and runs on.
-bool SendMailMapi(const QString& Address, const QString& Subject, const QStringList& Attachments, bool ShowErrors,
-                  const QString& Body);
+// Called once when the mail client has taken a message (true) or cannot (false).
+using TMailTaken = std::function<void(bool Taken)>;
+
+// Hands a message for Address (none when empty) with Subject, Body and
+// Attachments (full paths) to the mail client's compose window, without
+// waiting for it: xdg-email runs on its own and OnTaken hears, on this thread,
+// how it went. Taken: xdg-email ended with 0, or is still busy after a few
+// seconds (a mail client it started and waits for). Not taken: xdg-email is
+// missing, cannot start or reports a failure; with ShowErrors the warning
+// (MailFailureText of the attachments) is shown first. When xdg-email cannot
+// be started at all, OnTaken runs before this returns.
+void SendMailMapi(const QString& Address, const QString& Subject, const QStringList& Attachments, bool ShowErrors,
+                  const QString& Body, TMailTaken OnTaken = nullptr);
 
 // The body of a support request: the product with its release, the operating
 // system and the memory of this machine, and a line for the user's comment.
 QString SupportMailBody(const QString& ProductName);
 // A support request to Address about ProductName (the program's product name
-// when empty): that name as subject, SupportMailBody as text, with the
-// warning shown when the mail client cannot be reached.
-bool SendSupportMail(const QString& Address, const QString& ProductName, const QStringList& Attachments);
+// when empty): that name as subject, SupportMailBody as text, handed over as
+// SendMailMapi does, with the warning shown when no mail client takes it.
+void SendSupportMail(const QString& Address, const QString& ProductName, const QStringList& Attachments,
+                     TMailTaken OnTaken = nullptr);

@@ -112,7 +112,10 @@ int ZipFilesReplacing(const QString& Target, const QStringList& Files) {
   // treats an empty file as an empty archive.
   if (!CreateTempFileBeside(QFileInfo(Target).absoluteFilePath(), partial, reason)) return xerOpenZipFile;
   TQuickZip quickZip;
-  const int result = quickZip.Run(partial, Files, QString(), nullptr, nullptr, false, Target);
+  int result = quickZip.Run(partial, Files, QString(), nullptr, nullptr, false, Target);
+  // The user may have answered the abort question only after the packing was
+  // done: the abort still holds, as long as the archive is not in place yet.
+  if (result == xerSuccess && ZipProgress().Cancelled()) result = xerUserAbort;
   if (result != xerSuccess) {
     QFile::remove(partial);
     return result;

@@ -76,7 +76,8 @@ int QuickZipFiles(const QString& ZipFileName, const QStringList& Files, const QS
 // Packs Files, stored without folders, into a new archive (never an update of
 // an existing Target) that replaces Target only when complete: it is built under
 // a temporary name beside Target and renamed over it on success, so a failed or
-// cancelled run leaves an existing Target as it was and no temporary file behind.
+// cancelled run leaves an existing Target as it was and no temporary file behind
+// (also when the progress display was cancelled after the packing was done).
 // Returns the result code: xerSuccess only when Target is replaced; xerOpenZipFile
 // when nothing can be created beside Target; xerMoveTempFile when the finished
 // archive cannot replace it.

@@ -25,24 +25,14 @@
 #include <memory>
 
 #include "app/tablanguage.h"
+#include "contrast.h"
 #include "demoproject.h"
 #include "dialogs/messagespanel.h"
 #include "grid/view/lnggridview.h"
 
 namespace {
 
-double luminance(QRgb APixel) {
-  auto channel = [](int AValue) {
-    const double c = AValue / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(qRed(APixel)) + 0.7152 * channel(qGreen(APixel)) + 0.0722 * channel(qBlue(APixel));
-}
-
-double contrast(QRgb A, QRgb B) {
-  const double a = luminance(A), b = luminance(B);
-  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
+double contrast(QRgb A, QRgb B) { return ContrastRatio(A, B); }
 
 // The contrast between the commonest colour of ARect (its background) and the
 // pixel that stands out most from it (the core of its text or line).

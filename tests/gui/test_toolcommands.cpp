@@ -300,7 +300,10 @@ TEST_F(ToolCommandsTest, UpdateAndContactOpenTheirAddresses) {
   EXPECT_TRUE(waitForOpen(TMainForm::UpdatePageAddress()));
   // The support request goes to the mail client with this machine's report.
   TMailStandIn mail;
+  QSignalSpy handed(form(), &TMainForm::mailHandedOver);
   form()->Actions().ActHelpContact->trigger();
+  ASSERT_TRUE(handed.wait(20000));
+  EXPECT_TRUE(handed.first().first().toBool());
   ASSERT_EQ(mail.Calls().size(), 1);
   const QStringList args = mail.Calls().first();
   ASSERT_EQ(args.size(), 6) << args.join(QLatin1Char('|')).toStdString();

@@ -4,9 +4,13 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QCursor>
 #include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include "../common/mailstandin.h"
@@ -23,12 +27,14 @@ class TWaitWatcher : public QObject {
 public:
   QStringList Headers;
   bool AutoCancel = false;
+  QPointer<TfmWait> Last;  // the wait dialog shown last
   TWaitWatcher() { qApp->installEventFilter(this); }
   ~TWaitWatcher() override { qApp->removeEventFilter(this); }
   bool eventFilter(QObject* AObject, QEvent* AEvent) override {
     auto* wait = qobject_cast<TfmWait*>(AObject);
     if (wait && AEvent->type() == QEvent::Show) {
       Headers.append(wait->HeaderLabel()->text());
+      Last = wait;
       if (AutoCancel) QTimer::singleShot(0, wait->CancelButton(), &QPushButton::click);
     }
     return false;
@@ -78,6 +84,13 @@ protected:
     return names;
   }
   QStringList folderEntries() const { return QDir(Demo->Dir.path()).entryList(QDir::Files | QDir::Hidden); }
+  // Runs AAction and waits until the mail client took the message or said it
+  // cannot; false when no mail was handed over within 20 seconds.
+  bool triggerAndWaitForMail(QAction* AAction) {
+    QSignalSpy handed(form(), &TMainForm::mailHandedOver);
+    AAction->trigger();
+    return !handed.isEmpty() || handed.wait(20000);
+  }
 };
 
 // The archive holds every open file under its bare name, whether or not an
@@ -137,6 +150,40 @@ TEST_F(ZipCommandsTest, CancelKeepsOldArchive) {
   EXPECT_EQ(form()->PageCount(), 2);
 }
 
+// Yes to the abort question after the packing was done, but before the new
+// archive took the place of the old one, still aborts: the old archive stays,
+// no temporary file is left, nothing is offered or mailed.
+TEST_F(ZipCommandsTest, AbortAnsweredAfterPackingKeepsOldArchive) {
+  ASSERT_TRUE(start());
+  const QByteArray old = "the archive of yesterday";
+  for (const bool email : {false, true}) {
+    SCOPED_TRACE(email);
+    write(QStringLiteral("LanguageFiles.zip"), old);
+    const QStringList before = folderEntries();
+    const int calls = Mail.Calls().size();
+    TWaitWatcher watcher;
+    watcher.AutoCancel = true;
+    prompt().Messages.clear();
+    prompt().Answers = {mrYes};  // "Are you sure you want to abort current operation?"
+    bool packed = false;
+    // The question stays open until the packing has written everything.
+    prompt().DuringMessage = [&]() {
+      if (prompt().Messages.size() == 1 && watcher.Last)
+        packed = QTest::qWaitFor([&]() { return watcher.Last && watcher.Last->ProgressBar()->value() == 100; }, 20000);
+    };
+    if (email) prompt().CheckAnswers.push_back(QList<bool>{false, true});
+    (email ? form()->Actions().ActFileZipEmail : form()->Actions().ActFileZip)->trigger();
+    prompt().DuringMessage = nullptr;
+    EXPECT_TRUE(packed);
+    ASSERT_EQ(prompt().Messages.size(), 2) << prompt().Messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prompt().Messages.last(), QStringLiteral("Operation aborted by user."));
+    EXPECT_EQ(readFile(zipPath()), old);
+    EXPECT_EQ(folderEntries(), before);
+    EXPECT_TRUE(desktopCalls().filter(QStringLiteral("xdg-open")).isEmpty());
+    EXPECT_EQ(Mail.Calls().size(), calls);
+  }
+}
+
 // No archive can be written, or a file went away after loading: a message
 // says why, nothing is packed, every tab stays open.
 TEST_F(ZipCommandsTest, UnwritableFolderOrVanishedFileIsReported) {
@@ -189,7 +236,7 @@ TEST_F(ZipCommandsTest, ZipAndEmailPreparesMessage) {
     const int calls = Mail.Calls().size();
     prompt().Messages.clear();
     prompt().CheckAnswers.push_back(c.Checked);
-    form()->Actions().ActFileZipEmail->trigger();
+    ASSERT_TRUE(triggerAndWaitForMail(form()->Actions().ActFileZipEmail));
     ASSERT_EQ(Mail.Calls().size(), calls + 1);
     const QStringList args = Mail.Calls().last();
     const QString subject = QStringLiteral("Updated Language Files (%1) for Korvex Demo").arg(c.Languages);
@@ -200,7 +247,8 @@ TEST_F(ZipCommandsTest, ZipAndEmailPreparesMessage) {
                              .arg(c.Languages);
     QStringList expected = {QStringLiteral("--utf8"), QStringLiteral("--subject"), subject, QStringLiteral("--body"),
                             body};
-    for (const QString& f : c.ZipAvailable ? QStringList{zipPath()} : files) expected << QStringLiteral("--attach") << f;
+    for (const QString& f : c.ZipAvailable ? QStringList{zipPath()} : files)
+      expected << QStringLiteral("--attach") << f;
     expected << QStringLiteral("translations@korvex-labs.example");
     EXPECT_EQ(args, expected) << args.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(QFile::exists(zipPath()), c.ZipAvailable);
@@ -238,7 +286,7 @@ TEST_F(ZipCommandsTest, ZipAndEmailNamesTheTickedLanguagesWhateverTheActiveFileH
     SCOPED_TRACE(c.Languages.toStdString());
     const int calls = Mail.Calls().size();
     prompt().CheckAnswers.push_back(c.Checked);
-    form()->Actions().ActFileZipEmail->trigger();
+    ASSERT_TRUE(triggerAndWaitForMail(form()->Actions().ActFileZipEmail));
     ASSERT_EQ(Mail.Calls().size(), calls + 1);
     EXPECT_EQ(Mail.Calls().last().value(2),
               QStringLiteral("Updated Language Files (%1) for Korvex Demo").arg(c.Languages));
@@ -246,7 +294,7 @@ TEST_F(ZipCommandsTest, ZipAndEmailNamesTheTickedLanguagesWhateverTheActiveFileH
 }
 
 // Nothing checked or Cancel: no archive, no mail. A mail client that fails:
-// the warning, after the archive was written.
+// the warning, after the archive was written, naming the archive to attach by hand.
 TEST_F(ZipCommandsTest, ZipAndEmailStopsOrWarns) {
   ASSERT_TRUE(start());
   struct TCase {
@@ -258,7 +306,11 @@ TEST_F(ZipCommandsTest, ZipAndEmailStopsOrWarns) {
   const TCase cases[] = {
       {QList<bool>{false, false, false}, 0, false, false, {}},
       {std::nullopt, 0, false, false, {}},
-      {QList<bool>{false, true}, 4, true, true, {QStringLiteral("Couldn't open e-mail client via MAPI.")}},
+      {QList<bool>{false, true},
+       4,
+       true,
+       true,
+       {QStringLiteral("Couldn't open e-mail client via MAPI.\r\rThe file to attach by hand: ") + zipPath()}},
   };
   for (const TCase& c : cases) {
     QFile::remove(zipPath());
@@ -266,12 +318,53 @@ TEST_F(ZipCommandsTest, ZipAndEmailStopsOrWarns) {
     const int calls = Mail.Calls().size();
     prompt().Messages.clear();
     prompt().CheckAnswers.push_back(c.Answer);
+    QSignalSpy handed(form(), &TMainForm::mailHandedOver);
     form()->Actions().ActFileZipEmail->trigger();
+    if (c.Mailed) {
+      ASSERT_TRUE(handed.wait(20000));
+    }
+    EXPECT_EQ(handed.size(), c.Mailed ? 1 : 0);
     EXPECT_EQ(Mail.Calls().size(), calls + (c.Mailed ? 1 : 0));
     EXPECT_EQ(QFile::exists(zipPath()), c.Zipped);
     EXPECT_EQ(prompt().Messages, c.Messages);
   }
   EXPECT_EQ(form()->PageCount(), 4);
+}
+
+// The window never waits for the mail client: the command returns while
+// xdg-email is still at work, with the busy cursor showing until it answers;
+// a client that fails, or no client at all, then gets the warning with the
+// archive's full path.
+TEST_F(ZipCommandsTest, ZipAndEmailHandsTheMailOverWithoutWaiting) {
+  ASSERT_TRUE(start());
+  const QString warning =
+      QStringLiteral("Couldn't open e-mail client via MAPI.\r\rThe file to attach by hand: ") + zipPath();
+  for (const bool installed : {true, false}) {
+    SCOPED_TRACE(installed);
+    std::optional<TMailStandIn> noClient;
+    if (!installed) noClient.emplace(false);
+    Mail.SetDelay(1);
+    Mail.SetExitCode(3);
+    const int calls = Mail.Calls().size();
+    prompt().Messages.clear();
+    prompt().CheckAnswers.push_back(QList<bool>{false, true});
+    QSignalSpy handed(form(), &TMainForm::mailHandedOver);
+    form()->Actions().ActFileZipEmail->trigger();
+    ASSERT_TRUE(QFile::exists(zipPath()));
+    if (installed) {
+      EXPECT_EQ(Mail.Calls().size(), calls) << "the command waited for the mail client";
+      ASSERT_NE(QApplication::overrideCursor(), nullptr);
+      EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+      EXPECT_TRUE(prompt().Messages.isEmpty());
+      ASSERT_TRUE(handed.wait(20000));
+      EXPECT_EQ(Mail.Calls().size(), calls + 1);
+    }
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_FALSE(handed.first().first().toBool());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(prompt().Messages, QStringList{warning});
+  }
+  Mail.SetDelay(0);
 }
 
 }  // namespace

@@ -389,7 +389,7 @@ void TTabLanguage::LocateItemClick() {
   if (!lng) return;
   const int index = lng->IndexOf(FCobLocate->currentText().trimmed());
   if (index < 0) return;
-  FLngGrid->SetCurrentCell(qMax(1, Grid().Col()), index + 1);
+  FLngGrid->LocateCell(qMax(1, Grid().Col()), index + 1);
   FLngGrid->setFocus();
 }
 

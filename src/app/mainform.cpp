@@ -126,6 +126,9 @@ void TMainForm::evaluateSwitches() {
 }
 
 void TMainForm::createStatusBar() {
+  // The window's frame resizes it: the grip's room goes to the texts, which
+  // need all of it at the smallest window.
+  statusBar()->setSizeGripEnabled(false);
   for (int i = 0; i < 4; ++i) {
     // The file path gives way first, shortened in the middle; "saved", the
     // language and the counts stay whole.

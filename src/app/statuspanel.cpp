@@ -4,8 +4,9 @@
 #include <QStyle>
 
 namespace {
-// Of an eliding panel at least this much of the text stays readable.
-const QString kShortest = QStringLiteral("Language…lng");
+// An eliding panel gives way down to an ellipsis: the other panels' texts
+// stay whole at the narrowest window.
+const QString kShortest = QStringLiteral("…");
 }  // namespace
 
 TStatusPanel::TStatusPanel(Qt::TextElideMode AElide, QWidget* AParent) : QLabel(AParent), FElide(AElide) {

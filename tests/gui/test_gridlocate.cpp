@@ -90,12 +90,15 @@ TEST_F(GridLocateTest, ScrollingAwayFromALocatedCellStaysWhereTheTranslatorScrol
   openLong(view);
   view.LocateCell(2, 120);
   settle();
-  // Four rows on, as the wheel scrolls: the located cell is still in view, and
-  // the rows coming in below grow to their texts.
-  const int top = view.verticalScrollBar()->value() + 4;
-  for (int i = 0; i < 4; ++i) view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  // Row by row, as the wheel scrolls, until rows coming in below grow to
+  // their texts, while the located cell is still in view.
   const int fits = view.FitCount();
-  settle();
+  int top = view.verticalScrollBar()->value();
+  for (int step = 0; step < 6 && view.FitCount() == fits; ++step) {
+    view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ++top;
+    settle();
+  }
   ASSERT_GT(view.FitCount(), fits);
   ASSERT_TRUE(view.viewport()->rect().intersects(view.visualRect(view.currentIndex())));
   EXPECT_EQ(view.verticalScrollBar()->value(), top);

@@ -325,7 +325,16 @@ void TLngGridView::LocateCell(int ACol, int ARow) {
 
 void TLngGridView::centreCurrent() {
   FCentred = currentIndex();
-  if (FCentred.isValid()) scrollTo(FCentred, PositionAtCenter);
+  if (!FCentred.isValid()) return;
+  scrollTo(FCentred);  // the column into view
+  // The rows scroll one by one: the top row is the one that brings the cell's
+  // middle nearest to the view's middle (the table view's own centring stops
+  // a row short whenever the row above is tall).
+  const int row = FCentred.row();
+  int above = (viewport()->height() - rowHeight(row)) / 2;
+  int top = row;
+  while (top > 0 && rowHeight(top - 1) / 2 <= above) above -= rowHeight(--top);
+  verticalScrollBar()->setValue(top);
 }
 
 // ---------------------------------------------------------------- in-place editor
@@ -455,7 +464,10 @@ void TLngGridView::fitPendingRows() {
   }
   rowsHeader->setUpdatesEnabled(updates);
   if (!changed) return;
-  if (currentInView) scrollTo(current, current == FCentred ? PositionAtCenter : EnsureVisible);
+  if (currentInView && current == FCentred)
+    centreCurrent();
+  else if (currentInView)
+    scrollTo(current);
   viewport()->update();
 }
 

@@ -54,8 +54,12 @@ void TMLInplaceEdit::fitToText() {
   int height = std::max(needed, FCell.height());
   if (FViewHeight > 0) height = std::min(height, FViewHeight);
   int top = FCell.top();
-  if (FViewHeight > 0 && top + height > FViewHeight) top = FViewHeight - height;
-  top = std::max(top, 0);
+  // Kept inside the view while its cell is in view; a cell scrolled out takes the editor along.
+  const bool cellInView = FCell.bottom() >= 0 && (FViewHeight <= 0 || FCell.top() < FViewHeight);
+  if (cellInView) {
+    if (FViewHeight > 0 && top + height > FViewHeight) top = FViewHeight - height;
+    top = std::max(top, 0);
+  }
   const QRect geometry(FCell.left(), top, FCell.width(), height);
   if (geometry != this->geometry()) setGeometry(geometry);
   // All of it in view: from the first line, which an earlier scroll to the caret may have hidden.

@@ -40,10 +40,8 @@ void TMainForm::SetTabCaption(TTabLanguage* ATab, const QString& ACaption) {
 }
 
 void TMainForm::SetStatusText(int APanel, const QString& AText) {
+  // Each panel asks for the width of its text followed by "000" (TStatusPanel).
   FStatus[APanel]->setText(AText);
-  // Panels 0 to 2 are as wide as their text followed by "000".
-  if (APanel < 3)
-    FStatus[APanel]->setMinimumWidth(FStatus[APanel]->fontMetrics().horizontalAdvance(AText + QStringLiteral("000")));
 }
 
 void TMainForm::UpdateTextCount() {
@@ -211,6 +209,8 @@ void TMainForm::ActFileOpenExecute() {
   TTabLanguage* tab = OpenLanguageTab(file);
   if (!tab) return;
   FPageControl->setVisible(PageCount() > 0);
+  // The names column fits its names, as at start-up.
+  tab->GridView()->ColumnFit(0);
   RestoreShownLanguages(tab->GridView(), shown);
   ActivatePage(PageCount() - 1);
 }

@@ -3,6 +3,7 @@
 // language code in every open file, show the installed locales, edit the
 // valid languages of the projects.
 #include <QAction>
+#include <QHash>
 #include <QTabWidget>
 #include <vector>
 
@@ -140,14 +141,21 @@ void TMainForm::ActEditChangeLngIDExecute() {
     showError(
         QStringLiteral("Language %1 was not changed to %2 in %3: %4.").arg(oldCode, newCode, tab->FileName(), reason));
   }
-  for (TTabLanguage* tab : renamed) tab->GridView()->HideLanguage(oldCode);
+  // The renamed column comes back in the old column's place.
+  QHash<TTabLanguage*, int> places;
+  for (TTabLanguage* tab : renamed) {
+    const int column = tab->Grid().LanguageToColumn(oldCode);
+    places.insert(tab, column > 0 ? column : -1);
+    tab->GridView()->HideLanguage(oldCode);
+  }
   try {
     LanguagesManager().ChangeLanguageID(oldCode, newCode, skip);
   } catch (const std::exception& e) {
     showError(QString::fromUtf8(e.what()));  // the configuration file; the open files are renamed
   }
   for (TTabLanguage* tab : renamed) {
-    tab->GridView()->ShowLanguage(newCode);
+    tab->GridView()->ShowLanguage(newCode, places.value(tab, -1));
+    tab->GridView()->MakeEqualColumns();
     tab->Grid().SetModified(true);
     tab->GridView()->ClearUndo();  // the steps kept the old code
   }

@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/statuspanel.h"
 #include "app/tablanguage.h"
 #include "dialogs/messagespanel.h"
 #include "dialogs/positionsaver.h"
@@ -125,11 +126,16 @@ void TMainForm::evaluateSwitches() {
 }
 
 void TMainForm::createStatusBar() {
+  // The window's frame resizes it: the grip's room goes to the texts, which
+  // need all of it at the smallest window.
+  statusBar()->setSizeGripEnabled(false);
   for (int i = 0; i < 4; ++i) {
-    FStatus[i] = new QLabel;
+    // The file path gives way first, shortened in the middle; "saved", the
+    // language and the counts stay whole.
+    FStatus[i] = new TStatusPanel(i == 0 ? Qt::ElideMiddle : Qt::ElideNone);
     FStatus[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     FStatus[i]->setContentsMargins(4, 0, 4, 0);
-    // Panels 0 to 2 keep the width of their text; the last takes the rest.
+    // The last panel takes what the others leave.
     statusBar()->addWidget(FStatus[i], i == 3 ? 1 : 0);
   }
 }

@@ -197,6 +197,7 @@ public:
   const QString& OpenProjects() const { return FOpenProjects; }
   TMainActions& Actions() { return FActions; }
   QTabWidget* PageControl() const { return FPageControl; }
+  QTabWidget* LeftPages() const { return FLeftPages; }
   QTreeWidget* TVFiles() const { return FTVFiles; }
   QListWidget* LVFiles() const { return FLVFiles; }
   QTreeWidget* LVHistory() const { return FLVHistory; }

@@ -67,7 +67,7 @@ void TMainForm::SearchGrids(bool AFirst) {
   // The page shows first, so that the hit is scrolled into a view of its real size.
   ActivatePage(result.Hit.Tab);
   TLngGridView* view = GetGrid(result.Hit.Tab);
-  view->SetCurrentCell(result.Hit.Col, result.Hit.Row);
+  view->LocateCell(result.Hit.Col, result.Hit.Row);
   view->setFocus();
   SyncFileSelection();
 }

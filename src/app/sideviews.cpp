@@ -62,6 +62,9 @@ void TMainForm::createSideViews() {
   FLeftPages->setObjectName(QStringLiteral("LeftPages"));
   FLeftPages->addTab(FTVFiles, QStringLiteral("Structure Tree"));
   FLeftPages->addTab(FLVFiles, QStringLiteral("Sorted List"));
+  // Both titles whole: the panel is never narrower than its tab row.
+  FLeftPages->setElideMode(Qt::ElideNone);
+  FLeftPages->setUsesScrollButtons(false);
   auto* split = new QSplitter(Qt::Vertical);
   split->addWidget(FLeftPages);
   split->addWidget(FLVHistory);

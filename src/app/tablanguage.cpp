@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/mainform.h"
 #include "dialogs/messagespanel.h"
@@ -25,12 +26,15 @@
 namespace {
 const QString kTitle = QStringLiteral("Title:");
 const QString kContents = QStringLiteral("Contents:");
+// The item locator's width where there is room, and the least it shrinks to.
+constexpr int kLocatorWidth = 300;
+constexpr int kLocatorLeast = 120;
+constexpr int kPairSpacing = 18;  // between the locator and "Show:" side by side
 }  // namespace
 
 TTabLanguage::TTabLanguage(TMainForm* AMainForm, QWidget* AParent) : QWidget(AParent), FMainForm(AMainForm) {
   FPnTop = new QWidget;
   FPnTop->setObjectName(QStringLiteral("PnTop"));
-  FPnTop->setMinimumHeight(60);
   FLbTitle = new QLabel(QStringLiteral("000"));
   FLbTitle->setObjectName(QStringLiteral("LbTitle"));
   FLbTitle->setWordWrap(true);
@@ -53,12 +57,14 @@ TTabLanguage::TTabLanguage(TMainForm* AMainForm, QWidget* AParent) : QWidget(APa
   FCobLocate->setObjectName(QStringLiteral("CobLocate"));
   FCobLocate->setEditable(true);
   FCobLocate->setInsertPolicy(QComboBox::NoInsert);
-  FCobLocate->setFixedWidth(300);
+  FCobLocate->setFixedWidth(kLocatorWidth);
   FCobLocate->setMaxVisibleItems(25);
   FCobLocate->setStyleSheet(QStringLiteral("QComboBox, QComboBox QLineEdit { background: #a6caf0; color: black; }"));
   FLbLocate->setBuddy(FCobLocate);
   FLbShow = new QLabel(QStringLiteral("&Show:"));
   FLbShow->setFont(labelFont);
+  FLbLocate->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  FLbShow->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   FCobShow = new QComboBox;
   FCobShow->setObjectName(QStringLiteral("CobShow"));
   // In the order of TRowFilterKind.
@@ -67,20 +73,29 @@ TTabLanguage::TTabLanguage(TMainForm* AMainForm, QWidget* AParent) : QWidget(APa
   FCobShow->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   FLbShow->setBuddy(FCobShow);
 
-  auto* locateRow = new QHBoxLayout;
-  locateRow->addWidget(FLbLocate);
-  locateRow->addSpacing(6);
-  locateRow->addWidget(FCobLocate);
-  locateRow->addSpacing(18);
-  locateRow->addWidget(FLbShow);
-  locateRow->addSpacing(6);
-  locateRow->addWidget(FCobShow);
-  locateRow->addStretch(1);
+  // "Find Item:" with its box, then "Show:" with its box; below each other
+  // when the panel is too narrow for both side by side (see eventFilter).
+  auto* findPair = new QHBoxLayout;
+  findPair->addWidget(FLbLocate);
+  findPair->addSpacing(6);
+  findPair->addWidget(FCobLocate);
+  findPair->addStretch(1);
+  auto* showPair = new QHBoxLayout;
+  showPair->addWidget(FLbShow);
+  showPair->addSpacing(6);
+  showPair->addWidget(FCobShow);
+  showPair->addStretch(1);
+  FLocateRow = new QBoxLayout(QBoxLayout::LeftToRight);
+  FLocateRow->setSpacing(kPairSpacing);
+  FLocateRow->addLayout(findPair);
+  FLocateRow->addLayout(showPair, 1);
+  FLocateRow->setStretch(0, 0);
   auto* top = new QVBoxLayout(FPnTop);
   top->setContentsMargins(4, 2, 4, 4);
   top->addWidget(FLbTitle);
   top->addWidget(FMoContents, 1);
-  top->addLayout(locateRow);
+  top->addLayout(FLocateRow);
+  FPnTop->installEventFilter(this);
 
   updateTitleColor();
 
@@ -145,6 +160,7 @@ void TTabLanguage::updateTitleColor() {
 
 bool TTabLanguage::eventFilter(QObject* AWatched, QEvent* AEvent) {
   const QEvent::Type type = AEvent->type();
+  if (AWatched == FPnTop && type == QEvent::Resize) arrangeLocateRow();
   if (FLocatorStale && (type == QEvent::FocusIn || type == QEvent::MouseButtonPress) &&
       (AWatched == FCobLocate || AWatched == FCobLocate->lineEdit())) {
     const QString typed = FCobLocate->currentText();
@@ -152,6 +168,22 @@ bool TTabLanguage::eventFilter(QObject* AWatched, QEvent* AEvent) {
     FCobLocate->setEditText(typed);
   }
   return QWidget::eventFilter(AWatched, AEvent);
+}
+
+void TTabLanguage::arrangeLocateRow() {
+  const QMargins margins = FPnTop->layout()->contentsMargins();
+  const int room = FPnTop->width() - margins.left() - margins.right();
+  const int label = FLbLocate->sizeHint().width() + 6;
+  const int show = FLbShow->sizeHint().width() + 6 + FCobShow->sizeHint().width();
+  // Side by side while the locator keeps its least width beside "Show:";
+  // below each other otherwise, so that no label is painted over a box.
+  const int beside = room - label - kPairSpacing - show;
+  const bool sideBySide = beside >= kLocatorLeast;
+  FCobLocate->setFixedWidth(std::clamp(sideBySide ? beside : room - label, kLocatorLeast, kLocatorWidth));
+  const auto direction = sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+  if (FLocateRow->direction() == direction) return;
+  FLocateRow->setDirection(direction);
+  FLocateRow->setSpacing(sideBySide ? kPairSpacing : 2);
 }
 
 void TTabLanguage::changeEvent(QEvent* AEvent) {
@@ -357,7 +389,7 @@ void TTabLanguage::LocateItemClick() {
   if (!lng) return;
   const int index = lng->IndexOf(FCobLocate->currentText().trimmed());
   if (index < 0) return;
-  FLngGrid->SetCurrentCell(qMax(1, Grid().Col()), index + 1);
+  FLngGrid->LocateCell(qMax(1, Grid().Col()), index + 1);
   FLngGrid->setFocus();
 }
 

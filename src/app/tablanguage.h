@@ -10,6 +10,7 @@
 #include "app/filewatch.h"
 #include "grid/view/rowfilter.h"
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -73,6 +74,8 @@ public:
   QPlainTextEdit* ContentsMemo() const { return FMoContents; }
   QComboBox* Locator() const { return FCobLocate; }
   QComboBox* RowFilterBox() const { return FCobShow; }
+  QLabel* LocateLabel() const { return FLbLocate; }
+  QLabel* RowFilterLabel() const { return FLbShow; }
 
   // The rows the grid shows: every item, the items with an unconfirmed or
   // empty translation in a shown language, or the rows with a finding of the
@@ -120,6 +123,9 @@ private:
   // since it was loaded or saved, asks whether to save over it.
   bool confirmSaveOverDisk(const QString& ATarget);
   void updateTitleColor();
+  // The locator and the row filter side by side, or below each other when the
+  // header is too narrow for both.
+  void arrangeLocateRow();
   void fillLocator();
   void setReadOnly(const QString& AReason);
   void contentsChanged();
@@ -141,6 +147,7 @@ private:
   QComboBox* FCobLocate = nullptr;
   QLabel* FLbShow = nullptr;
   QComboBox* FCobShow = nullptr;
+  QBoxLayout* FLocateRow = nullptr;
   TRowFilterKind FRowFilter = rfAll;
   QPlainTextEdit* FMoContents = nullptr;
   TDiskState FDisk;

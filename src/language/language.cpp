@@ -207,6 +207,7 @@ TLangItem* TLanguage::InsertItem(const QString& AName, bool IsComment, int AInde
   auto item = std::make_unique<TLangItem>(this);
   item->FName = AName;
   item->FIsComment = IsComment;
+  item->UpdateOptions();  // the name decides them: shown valid or invalid at once
   TLangItem* result = item.get();
   FList.Insert(std::min(AIndex, ItemCount()), std::move(item));
   if (!IsComment)

@@ -8,6 +8,7 @@
 #include <unicode/unistr.h>
 
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -495,6 +496,42 @@ const TFixedNames& fixedNames(int Index) {
   return *cache.insert(Index, names);
 }
 
+// The display name of a keyword value (the sort order of a locale, say) in DisplayId.
+QString keywordValueText(const char* LocaleId, const char* Keyword, const char* DisplayId) {
+  std::vector<UChar> buffer(128);
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t length =
+      uloc_getDisplayKeywordValue(LocaleId, Keyword, DisplayId, buffer.data(), int32_t(buffer.size()), &status);
+  if (U_FAILURE(status) || length <= 0 || length > int32_t(buffer.size()))
+    return {};
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer.data()), length);
+}
+
+// A locale name as the desktop writes it: "Spanish (Spain, Traditional Sort)",
+// where ICU writes "Spanish (Spain, Sort Order=Traditional Sort Order)". Each
+// "key=value" of Name becomes its value alone; an English "... Sort Order"
+// value reads "... Sort".
+QString desktopStyle(QString Name, const icu::Locale& L, const char* DisplayId) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::StringEnumeration> keywords(L.createKeywords(status));
+  if (U_FAILURE(status) || !keywords)
+    return Name;
+  const bool english = qstrncmp(DisplayId, "en", 2) == 0 && (DisplayId[2] == '\0' || DisplayId[2] == '_');
+  while (const char* keyword = keywords->next(nullptr, status)) {
+    if (U_FAILURE(status))
+      break;
+    const QString key = icuDisplayText(uloc_getDisplayKeyword, keyword, DisplayId);
+    QString value = keywordValueText(L.getName(), keyword, DisplayId);
+    if (key.isEmpty() || value.isEmpty())
+      continue;
+    const QString pair = key + QLatin1Char('=') + value;
+    if (english && value.endsWith(QLatin1String(" Sort Order")))
+      value.chop(int(qstrlen(" Order")));
+    Name.replace(pair, value);
+  }
+  return Name;
+}
+
 QString localName(int Index) {
   static QHash<int, QString> cache;
   static QByteArray cacheUiLocale;
@@ -515,7 +552,8 @@ QString localName(int Index) {
     icu::UnicodeString text;
     locale.getDisplayName(user.UiLocale, text);
     if (!text.isEmpty())
-      name = QString::fromUtf16(reinterpret_cast<const char16_t*>(text.getBuffer()), text.length());
+      name = desktopStyle(QString::fromUtf16(reinterpret_cast<const char16_t*>(text.getBuffer()), text.length()),
+                          locale, uiId);
   }
   if (name.isEmpty())
     name = localeTable()[Index].Abbrev;

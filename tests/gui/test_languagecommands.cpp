@@ -230,3 +230,39 @@ TEST_F(LanguageCommandsTest, ProjectFileThatCannotBeWrittenIsNamedAndKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// DEU shown second and renamed to SVE: SVE takes DEU's column, the language
+// columns are even again within the view, and the rows keep their heights.
+TEST_F(LanguageCommandsTest, ChangeLanguageIdKeepsTheColumnInPlaceAndTheColumnsEven) {
+  ASSERT_TRUE(Demo.StartActive());  // ENU, DEU, FRA shown
+  TLngGridView* main = form().GetGrid();
+  ASSERT_EQ(main->Grid().VisibleLanguages(), QStringLiteral("ENU,DEU,FRA"));
+  auto settle = []() {
+    for (int i = 0; i < 10; ++i) {
+      QApplication::processEvents();
+      QTest::qWait(5);
+    }
+  };
+  settle();
+  QList<int> heights;
+  for (int row = 0; row < 12; ++row) heights.append(main->rowHeight(row));
+
+  Demo.Prompt.RadioAnswers.push_back(main->Grid().Language()->LanguageToIndex(DEU));
+  pickLocale(SVE);
+  form().ActEditChangeLngIDExecute();
+  settle();
+
+  EXPECT_EQ(main->Grid().VisibleLanguages(), QStringLiteral("ENU,SVE,FRA"));
+  const int columns = main->Model()->columnCount();
+  for (int col = 2; col < columns; ++col) EXPECT_EQ(main->columnWidth(col), main->columnWidth(1)) << "column " << col;
+  const int last = columns - 1;
+  EXPECT_LE(main->columnViewportPosition(last) + main->columnWidth(last), main->viewport()->width())
+      << "the last column is in view";
+  QList<int> after;
+  for (int row = 0; row < 12; ++row) after.append(main->rowHeight(row));
+  EXPECT_EQ(after, heights);
+}
+
+}  // namespace

@@ -219,6 +219,29 @@ TEST_F(LocalesTest, LocalNameFollowsUserLocale) {
   }
 }
 
+// A locale with its own sort order is named as the desktop names it: the sort
+// order alone after the country, not ICU's "key=value".
+TEST_F(LocalesTest, SortOrderLocalesReadAsTheDesktopNamesThem) {
+  struct {
+    const char* UserLocale;
+    const char* Local;
+  } const cases[] = {
+      {"C", "Spanish (Spain, Traditional Sort)"},
+      {"en_GB.UTF-8", "Spanish (Spain, Traditional Sort)"},
+      {"de_DE.UTF-8", "Spanisch (Spanien, Traditionelle Sortierung)"},
+      {"es_ES.UTF-8", "español (España, orden tradicional)"},
+  };
+  for (const auto& c : cases) {
+    SetUserLocaleOverride(QString::fromLatin1(c.UserLocale));
+    EXPECT_EQ(LanguageLocalName(QStringLiteral("ESP")), QString::fromUtf8(c.Local)) << c.UserLocale;
+  }
+  SetUserLocaleOverride(QStringLiteral("C"));
+  EXPECT_EQ(LanguageDisplayName(QStringLiteral("ESP"), true),
+            QString::fromUtf8("Español (Spanish (Spain, Traditional Sort): Spanish)"));
+  // Locales without a sort order keep the usual pattern.
+  EXPECT_EQ(LanguageDisplayName(QStringLiteral("ESN"), true), QString::fromUtf8("Español (Spanish (Spain): Spanish)"));
+}
+
 TEST_F(LocalesTest, UserDefaultLocaleFromLocaleText) {
   struct {
     const char* UserLocale;

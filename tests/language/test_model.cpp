@@ -237,6 +237,10 @@ TEST_F(ModelTest, OptionsFromNames) {
     item.SetName(QString::fromUtf8(c.name));
     EXPECT_EQ(item.Options().Contains(ioHotKey), c.hotKey);
     EXPECT_EQ(item.Options().Contains(ioInvalidName), c.invalid);
+    // An inserted item has its options at once, as a renamed one.
+    const TLangItem* inserted = l.Add(QString::fromUtf8(c.name), false);
+    EXPECT_EQ(inserted->Options().Contains(ioHotKey), c.hotKey);
+    EXPECT_EQ(inserted->Options().Contains(ioInvalidName), c.invalid);
   }
 }
 

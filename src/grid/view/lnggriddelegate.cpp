@@ -168,7 +168,11 @@ void TLngGridDelegate::setModelData(QWidget* AEditor, QAbstractItemModel* AModel
 
 void TLngGridDelegate::updateEditorGeometry(QWidget* AEditor, const QStyleOptionViewItem& AOption,
                                             const QModelIndex&) const {
-  AEditor->setGeometry(AOption.rect.adjusted(0, 0, -1, -1));
+  const QRect cell = AOption.rect.adjusted(0, 0, -1, -1);
+  if (auto* editor = qobject_cast<TMLInplaceEdit*>(AEditor))
+    editor->SetCellGeometry(cell, FView->viewport()->height());
+  else
+    AEditor->setGeometry(cell);
 }
 
 bool TLngGridDelegate::eventFilter(QObject* AObject, QEvent* AEvent) {

@@ -51,6 +51,8 @@ TLngGridView::TLngGridView(std::unique_ptr<TStringGridLng> AOwnGrid, TStringGrid
   horizontalHeader()->setSectionsMovable(false);
   horizontalHeader()->setHighlightSections(false);
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { newEpoch(); });
+  // Scrolled by the translator: a located cell no longer holds the middle.
+  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { FCentred = QModelIndex(); });
   // The counts are announced once the file or the shown languages have rested for a moment.
   FCountTimer = new QTimer(this);
   FCountTimer->setSingleShot(true);
@@ -204,6 +206,7 @@ void TLngGridView::currentChanged(const QModelIndex& ACurrent, const QModelIndex
   // The base class commits and closes an editor open on the cell left.
   QTableView::currentChanged(ACurrent, APrevious);
   if (!FExtending) FAnchor = ACurrent;
+  if (ACurrent != FCentred) FCentred = QModelIndex();
   if (FFollowing || !ACurrent.isValid()) return;
   const int oldCol = FGrid->Col(), oldRow = FGrid->Row();
   const int newCol = ACurrent.column(), newRow = GridRowOf(ACurrent);
@@ -313,6 +316,25 @@ void TLngGridView::SetCurrentCell(int ACol, int ARow) {
   if (!index.isValid()) return;
   selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
   scrollTo(index);
+}
+
+void TLngGridView::LocateCell(int ACol, int ARow) {
+  SetCurrentCell(ACol, ARow);
+  if (GridRowOf(currentIndex()) == ARow && currentIndex().column() == ACol) centreCurrent();
+}
+
+void TLngGridView::centreCurrent() {
+  FCentred = currentIndex();
+  if (!FCentred.isValid()) return;
+  scrollTo(FCentred);  // the column into view
+  // The rows scroll one by one: the top row is the one that brings the cell's
+  // middle nearest to the view's middle (the table view's own centring stops
+  // a row short whenever the row above is tall).
+  const int row = FCentred.row();
+  int above = (viewport()->height() - rowHeight(row)) / 2;
+  int top = row;
+  while (top > 0 && rowHeight(top - 1) / 2 <= above) above -= rowHeight(--top);
+  verticalScrollBar()->setValue(top);
 }
 
 // ---------------------------------------------------------------- in-place editor
@@ -442,7 +464,10 @@ void TLngGridView::fitPendingRows() {
   }
   rowsHeader->setUpdatesEnabled(updates);
   if (!changed) return;
-  if (currentInView) scrollTo(current);
+  if (currentInView && current == FCentred)
+    centreCurrent();
+  else if (currentInView)
+    scrollTo(current);
   viewport()->update();
 }
 

@@ -102,6 +102,10 @@ public:
   // Makes grid cell (ACol, ARow) current, as a click would; a row the filter
   // hides is shown.
   void SetCurrentCell(int ACol, int ARow);
+  // SetCurrentCell for a cell the translator looks for (a search hit, the
+  // item locator): the cell sits in the middle of the view, and stays there
+  // while the rows above it grow to their texts.
+  void LocateCell(int ACol, int ARow);
   // The grid row of a model index (-1 when it is invalid), and the model index
   // of grid cell (ACol, AGridRow) (invalid when the row is hidden).
   int GridRowOf(const QModelIndex& AIndex) const;
@@ -227,6 +231,8 @@ private:
   void moveCurrent(CursorAction AAction);
   // Shift with a move key or a click: the range from the anchor to AIndex.
   void extendSelection(const QModelIndex& AIndex);
+  // Scrolls the current cell into the middle of the view (see LocateCell).
+  void centreCurrent();
 
   // Runs AOp (a grid operation that may change rows or columns) inside a model
   // reset, keeping column widths per language, the current cell and the
@@ -271,6 +277,8 @@ private:
   // Where a Shift selection starts: the cell last made current without Shift,
   // whoever made it current (a key, a click or an operation such as Locate).
   QPersistentModelIndex FAnchor;
+  // The cell last located, kept in the middle of the view while it is current.
+  QPersistentModelIndex FCentred;
   bool FExtending = false;
   bool FFollowing = false;  // the view is being set from the grid: do not write back
   bool FPendingEqual = false;

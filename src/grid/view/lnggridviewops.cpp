@@ -250,7 +250,7 @@ bool TLngGridView::FindNextToConfirm() {
   const int oldCol = FGrid->Col(), oldRow = FGrid->Row();
   if (!FGrid->FindNextToConfirm()) return false;
   followGrid(oldCol, oldRow);
-  scrollTo(currentIndex());
+  centreCurrent();
   setFocus();
   return true;
 }
@@ -260,7 +260,7 @@ bool TLngGridView::Locate(const TMsgInfo& Msg) {
   if (!FGrid->Locate(Msg)) return false;
   CommitEditor();
   followGrid(oldCol, oldRow);
-  scrollTo(currentIndex());
+  centreCurrent();
   setFocus();
   return true;
 }

@@ -1,8 +1,11 @@
 #include "grid/view/mlinplaceedit.h"
 
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <algorithm>
+#include <cmath>
 
 TMLInplaceEdit::TMLInplaceEdit(QWidget* AParent) : QPlainTextEdit(AParent) {
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -11,6 +14,56 @@ TMLInplaceEdit::TMLInplaceEdit(QWidget* AParent) : QPlainTextEdit(AParent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFrameShape(QFrame::NoFrame);
   document()->setDocumentMargin(2);
+  connect(this, &QPlainTextEdit::textChanged, this, &TMLInplaceEdit::fitToText);
+}
+
+void TMLInplaceEdit::SetCellGeometry(const QRect& ACell, int AViewHeight) {
+  FCell = ACell;
+  FViewHeight = AViewHeight;
+  fitToText();
+}
+
+int TMLInplaceEdit::HeightFor(int AWidth) const {
+  const qreal margin = document()->documentMargin();
+  const qreal lineWidth = std::max<qreal>(1, AWidth - 2 * margin - 2 * frameWidth());
+  QTextOption option;
+  option.setWrapMode(wordWrapMode());
+  int lines = 0;
+  for (const QString& paragraph : toPlainText().split(QLatin1Char('\n'))) {
+    QTextLayout layout(paragraph, font());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int count = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(lineWidth);
+      ++count;
+    }
+    layout.endLayout();
+    lines += std::max(1, count);
+  }
+  return int(std::ceil(lines * QFontMetricsF(font()).lineSpacing() + 2 * margin)) + 2 * frameWidth() + 1;
+}
+
+void TMLInplaceEdit::fitToText() {
+  if (!FCell.isValid()) return;
+  int needed = HeightFor(FCell.width());
+  // A scroll bar only for a text taller than the view; it narrows the lines.
+  const bool scrolls = FViewHeight > 0 && needed > FViewHeight;
+  if (scrolls) needed = HeightFor(FCell.width() - verticalScrollBar()->sizeHint().width());
+  setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  int height = std::max(needed, FCell.height());
+  if (FViewHeight > 0) height = std::min(height, FViewHeight);
+  int top = FCell.top();
+  // Kept inside the view while its cell is in view; a cell scrolled out takes the editor along.
+  const bool cellInView = FCell.bottom() >= 0 && (FViewHeight <= 0 || FCell.top() < FViewHeight);
+  if (cellInView) {
+    if (FViewHeight > 0 && top + height > FViewHeight) top = FViewHeight - height;
+    top = std::max(top, 0);
+  }
+  const QRect geometry(FCell.left(), top, FCell.width(), height);
+  if (geometry != this->geometry()) setGeometry(geometry);
+  // All of it in view: from the first line, which an earlier scroll to the caret may have hidden.
+  if (needed <= height) verticalScrollBar()->setValue(0);
 }
 
 int TMLInplaceEdit::LineCount() const {
@@ -35,6 +88,9 @@ void TMLInplaceEdit::SetText(const QString& AText) {
   setPlainText(text);
   FLoaded = true;
   moveCursor(QTextCursor::End);
+  // Longer than the view: the caret goes to the start, so that the text shows
+  // from its first line and stays there when the editor is first shown.
+  if (FCell.isValid() && HeightFor(FCell.width()) > height()) moveCursor(QTextCursor::Start);
 }
 
 void TMLInplaceEdit::keyPressEvent(QKeyEvent* AEvent) {

@@ -8,6 +8,11 @@
 // Escape closes without committing; Tab / Shift+Tab commit and move right /
 // left; Up and Down stay in the editor while it holds more than one line,
 // otherwise they commit and move the current cell.
+//
+// Size: the editor covers its cell and grows downwards with its text (a line
+// typed with Shift+Enter, a longer text opened with F2) up to the height of
+// the view, moving up where it would run off the view's bottom; a text longer
+// than that scrolls. A text that fits shows from its first line.
 
 #include <QPlainTextEdit>
 
@@ -35,6 +40,11 @@ public:
   void SetText(const QString& AText);
   // SetText has run: the text came from the cell or from the key that opened the editor.
   bool IsLoaded() const { return FLoaded; }
+  // The cell the editor covers and the height of the view it lies in (both in
+  // the view's coordinates); the editor fits itself to its text within them.
+  void SetCellGeometry(const QRect& ACell, int AViewHeight);
+  // The height that shows the whole text at AWidth pixels wide.
+  int HeightFor(int AWidth) const;
 
 signals:
   void leaveRequested(TMLInplaceEdit::TLeave AHow);
@@ -43,5 +53,9 @@ protected:
   void keyPressEvent(QKeyEvent* AEvent) override;
 
 private:
+  void fitToText();
+
   bool FLoaded = false;
+  QRect FCell;
+  int FViewHeight = 0;
 };

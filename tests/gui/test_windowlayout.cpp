@@ -1,0 +1,116 @@
+// The main window at the smallest sizes a translator may give it: no status
+// panel, label or tab title is painted over another or cut off.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "app/mainform.h"
+#include "app/statuspanel.h"
+#include "app/tablanguage.h"
+#include "demoproject.h"
+#include "grid/view/lnggridview.h"
+#include "gridviewtest.h"
+
+namespace {
+
+class WindowLayoutTest : public ::testing::Test {
+protected:
+  TDemoProject Demo;
+  void SetUp() override { ASSERT_TRUE(Demo.Prepare()); }
+  TMainForm& form() const { return *Demo.Form; }
+
+  // The window at AWidth x AHeight with its layouts carried out.
+  void resizeTo(int AWidth, int AHeight) {
+    form().resize(AWidth, AHeight);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  static QRect inWindow(const QWidget* AWidget) {
+    return QRect(AWidget->mapTo(AWidget->window(), QPoint(0, 0)), AWidget->size());
+  }
+};
+
+TEST_F(WindowLayoutTest, NothingOverlapsAtTheSmallestSizes) {
+  ASSERT_TRUE(Demo.StartActive());
+  // Panel 2 names a language and its unconfirmed texts.
+  form().GetGrid()->SetCurrentCell(2, 2);
+  ASSERT_TRUE(WaitFor([this] { return form().StatusPanel(2)->text().contains(QStringLiteral("unconfirmed")); }));
+  // A long path, as a file deep in a project folder has.
+  form().SetStatusText(0, QStringLiteral("Language file: /home/translator/projects/korvex/release/2027/"
+                                         "language-packs/complete/main.lng"));
+  const QSize sizes[] = {{600, 400}, {641, 480}, {1280, 800}};
+  for (const QSize& size : sizes) {
+    SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+    resizeTo(size.width(), size.height());
+
+    // Status panels side by side inside the bar; all but the path keep their whole text.
+    int right = -1;
+    for (int i = 0; i < 4; ++i) {
+      auto* panel = qobject_cast<TStatusPanel*>(form().StatusPanel(i));
+      ASSERT_NE(panel, nullptr);
+      const QRect r = inWindow(panel);
+      EXPECT_GE(r.left(), right) << "panel " << i << " overlaps the one before";
+      right = r.right();
+      EXPECT_LE(r.right(), inWindow(form().statusBar()).right()) << "panel " << i;
+      if (i > 0) {
+        EXPECT_EQ(panel->ShownText(), panel->text()) << "panel " << i;
+        EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text()))
+            << "panel " << i;
+      }
+    }
+    auto* path = qobject_cast<TStatusPanel*>(form().StatusPanel(0));
+    if (size.width() < 1000) {
+      // Shortened in the middle (down to the ellipsis alone): the start and the
+      // file name stay, the whole path is its tooltip.
+      const QString shown = path->ShownText();
+      EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+      if (shown.size() > 1) {
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("L"))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("g"))) << shown.toStdString();
+      }
+      EXPECT_EQ(path->toolTip(), path->text());
+    }
+
+    // "Show:" and its box beside or below the locator, never over it.
+    TTabLanguage* tab = form().GetTab();
+    ASSERT_NE(tab, nullptr);
+    const QRect locator = inWindow(tab->Locator());
+    for (const QWidget* w : {static_cast<const QWidget*>(tab->RowFilterLabel()),
+                             static_cast<const QWidget*>(tab->RowFilterBox())}) {
+      EXPECT_FALSE(inWindow(w).intersects(locator));
+      EXPECT_FALSE(inWindow(w).intersects(inWindow(tab->LocateLabel())));
+      EXPECT_LE(inWindow(w).right(), inWindow(tab).right());
+    }
+    EXPECT_FALSE(inWindow(tab->LocateLabel()).intersects(locator));
+    EXPECT_GE(tab->LocateLabel()->width(), tab->LocateLabel()->sizeHint().width());
+    EXPECT_GE(tab->RowFilterLabel()->width(), tab->RowFilterLabel()->sizeHint().width());
+
+    // The left pane's tab titles whole: each tab as wide as it asks, inside the pane.
+    QTabBar* bar = form().LeftPages()->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+      EXPECT_GT(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+          << bar->tabText(i).toStdString();
+      EXPECT_LE(bar->tabRect(i).right(), form().LeftPages()->width()) << bar->tabText(i).toStdString();
+    }
+  }
+}
+
+TEST_F(WindowLayoutTest, OpenFitsTheNameColumnAsStartUpDoes) {
+  ASSERT_TRUE(Demo.StartActive());
+  Demo.Prompt.FileAnswers.push_back({Demo.Path(QStringLiteral("general.lng"))});
+  form().ActFileOpenExecute();
+  ASSERT_EQ(form().FileList().last(), QStringLiteral("general"));
+  TLngGridView* view = form().GetGrid();
+  const int opened = view->columnWidth(0);
+  // Fitted while hidden over the first rows, which hold the rows now in view.
+  view->ColumnFit(0);
+  EXPECT_GE(opened, view->columnWidth(0));
+  // Wider than a column that was never fitted: the names are long.
+  EXPECT_GT(opened, view->horizontalHeader()->defaultSectionSize());
+}
+
+}  // namespace

@@ -98,6 +98,7 @@ const TActionDef kActions[] = {
     {&TMainActions::ActPageNext, "ActPageNext", "Next Page", "", "go-next", QStyle::SP_ArrowForward, "Next file"},
     {&TMainActions::ActToolsExe, "ActToolsExe", "Test", "", "", kNone, ""},
     {&TMainActions::ActToolsExeSetup, "ActToolsExeSetup", "Test with Setup", "", "", kNone, ""},
+    {&TMainActions::ActToolsSpelling, "ActToolsSpelling", "Check spelling", "", "tools-check-spelling", kNone, ""},
     {&TMainActions::ActHelpContents, "ActHelpContents", "Overview", "F1", "help-contents", QStyle::SP_DialogHelpButton,
      "Overview about Korvex Language Editor"},
     {&TMainActions::ActHelpContact, "ActHelpContact", "Contact Author", "", "mail-message-new", kNone, ""},
@@ -185,6 +186,8 @@ void BuildMenus(TMainActions& A, QMenuBar* AMenuBar, QToolBar* AToolBar, QWidget
   A.MenuTestSetup->setObjectName(QStringLiteral("MenuTestSetup"));
   A.NoTestProgram = A.MenuTools->addAction(QStringLiteral("No test program in the open projects"));
   A.NoTestProgram->setEnabled(false);
+  A.MenuTools->addSeparator();
+  A.MenuTools->addAction(A.ActToolsSpelling);
   A.MenuHelp = AMenuBar->addMenu(QStringLiteral("&Help"));
   addAll(A.MenuHelp, {A.ActHelpContents, nullptr, A.ActHelpUpdate, A.ActHelpContact, nullptr, A.ActHelpInfo});
 

@@ -7,7 +7,21 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-QString SpellingDataFolder() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
+namespace {
+
+QString& dataFolderOverride() {
+  static QString folder;
+  return folder;
+}
+
+}  // namespace
+
+QString SpellingDataFolder() {
+  const QString& folder = dataFolderOverride();
+  return folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : folder;
+}
+
+void SetSpellingDataFolder(const QString& AFolder) { dataFolderOverride() = AFolder; }
 
 QString PersonalWordListPath(const QString& ALngCode, const QString& AFolder) {
   const QString folder = AFolder.isEmpty() ? SpellingDataFolder() : AFolder;

@@ -8,6 +8,8 @@
 #include <QString>
 
 QString SpellingDataFolder();
+// Puts AFolder in place of the user's data folder (tests); empty returns to it.
+void SetSpellingDataFolder(const QString& AFolder);
 // The personal word list of ALngCode in AFolder (the data folder when empty).
 QString PersonalWordListPath(const QString& ALngCode, const QString& AFolder = QString());
 // The words of a personal word list; empty when the file does not exist.

@@ -22,7 +22,10 @@ int AddSpellingFindings(TStringGridLng& AGrid, TSpelling& ASpelling, TMsgList* A
       const QString lng = AGrid.ColumnToLanguage(col);
       // Copied: the cache may move while findings are added.
       const QVector<TWordSpan> wrong = ASpelling.Misspelt(lng, item->PeekCaption(lng, false), hotKey);
+      QStringList named;  // a word met twice in one caption is one finding
       for (const TWordSpan& w : wrong) {
+        if (named.contains(w.Word)) continue;
+        named.append(w.Word);
         ++count;
         if (AList) AList->AddMsg(CheckFindingText(templ, {file, lng, w.Word}), &AGrid, row, col, msInfo);
       }

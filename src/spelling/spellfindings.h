@@ -13,7 +13,8 @@ class TStringGridLng;
 // "[Info #310: %s, %s] Spelling: "%s" is not in the dictionary." (file, language code, word).
 extern const char* const kSpellingFindingTemplate;
 
-// Adds the spelling findings of AGrid's language columns to AList: every row
+// Adds the spelling findings of AGrid's language columns to AList, one per
+// distinct misspelt word of a caption: every row
 // or only ARow, every language column or only ACol (grid positions, as
 // Verify takes them). Captions that are reference tags have no words of their
 // own. Returns the number of findings.

@@ -130,7 +130,7 @@ TEST_F(SpellingFindingsTest, EachMisspeltWordIsOneInformationFindingAtItsCell) {
                             {QStringLiteral("%s files"), QStringLiteral("%s Dateien")},
                             {QStringLiteral("<link>Help</link>"), QStringLiteral("<link>Hilfe</link>")},
                             {QStringLiteral("Help"), QStringLiteral("!$!Ref!Form1.Item4.Caption")},
-                            {QStringLiteral("Teh file"), QStringLiteral("Dokumnet und Zorbelwurf")}});
+                            {QStringLiteral("Teh file"), QStringLiteral("Dokumnet und Zorbelwurf, Dokumnet")}});
   auto s = spelling();
   TMsgList list;
   EXPECT_EQ(AddSpellingFindings(g, *s, &list), 4);

@@ -69,7 +69,6 @@ TEST_F(SpellGridTest, MisspeltWordIsUnderlinedInRedOnlyWhileSpellingIsOn) {
   const QImage off = shot();
   view.SetSpelling(Spelling.get());
   const QImage on = shot();
-  if (qEnvironmentVariableIsSet("KORVEX_SPELL_SHOT")) on.save(qEnvironmentVariable("KORVEX_SPELL_SHOT"));
   EXPECT_EQ(redPixels(off, view.visualRect(cell)), 0);
   EXPECT_GT(redPixels(on, view.visualRect(cell)), 10);
   EXPECT_EQ(redPixels(on, view.visualRect(right)), 0);

@@ -213,6 +213,35 @@ TEST_F(SpellEditorTest, ContextMenuAddsTheWordToThePersonalList) {
   EXPECT_TRUE(again.actions().isEmpty());
 }
 
+TEST_F(SpellEditorTest, MenuKeyOverAMisspeltCellOpensTheSpellingEntriesFirst) {
+  ASSERT_TRUE(WriteAppString(QString(), QStringLiteral("CheckSpelling"), QStringLiteral("1")));
+  ASSERT_TRUE(Demo.StartActive());
+  TLngGridView* view = mainGrid();
+  ASSERT_NE(view, nullptr);
+  const auto popupTexts = [&](int ACol, int ARow) {
+    view->SetCurrentCell(ACol, ARow);
+    const QRect cell = view->visualRect(view->ModelIndexOf(ACol, ARow));
+    Demo.Form->PopCtxGridPopup(view, cell.center(), true);
+    QStringList texts;
+    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return texts;
+    for (QAction* a : menu->actions()) texts.append(a->text());
+    menu->close();
+    return texts;
+  };
+  // "Korvex Demo - Dokumentarchiv": the first misspelt word leads, then the grid's own entries.
+  const QStringList spelled = popupTexts(2, 2);
+  ASSERT_GE(spelled.size(), 4);
+  EXPECT_TRUE(spelled.contains(QStringLiteral("Ignore")));
+  EXPECT_TRUE(spelled.contains(Demo.Form->Actions().ActCtxConfirmItem->text()));
+  EXPECT_LT(spelled.indexOf(QStringLiteral("Add to dictionary")),
+            spelled.indexOf(Demo.Form->Actions().ActCtxConfirmItem->text()));
+  // A cell without misspelt words opens the grid's menu alone.
+  QStringList plain = popupTexts(2, 4);
+  EXPECT_TRUE(plain.contains(Demo.Form->Actions().ActCtxConfirmItem->text()));
+  EXPECT_FALSE(plain.contains(QStringLiteral("Ignore"))) << plain.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(SpellEditorTest, LanguageWithoutDictionaryIsNamedOnceInTheStatusBar) {
   ASSERT_TRUE(WriteAppString(QString(), QStringLiteral("CheckSpelling"), QStringLiteral("1")));
   ASSERT_TRUE(Demo.StartActive());

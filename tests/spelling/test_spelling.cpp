@@ -92,6 +92,20 @@ TEST_F(SpellingTest, PersonalListThatCannotBeWrittenIsNamedAndStaysAsItWas) {
   EXPECT_EQ(QString::fromUtf8(list.readAll()), QStringLiteral("Zorbel\nKorvex\u00E9\n"));
 }
 
+TEST_F(SpellingTest, UnreadablePersonalListIsNamedAndTheDictionaryStillWorks) {
+  // A folder where the list should be: it cannot be read (also as root).
+  ASSERT_TRUE(QDir().mkpath(Dir.filePath(QStringLiteral("spelling/DEU.txt"))));
+  auto s = spelling();
+  QStringList warnings;
+  s->OnWarning = [&](const QString& AMessage) { warnings.append(AMessage); };
+  EXPECT_EQ(misspelt(*s, QStringLiteral("DEU"), QStringLiteral("Das Dokumnet")), QStringList{"Dokumnet"});
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_TRUE(warnings.first().contains(QLatin1String("spelling/DEU.txt"))) << warnings.first().toStdString();
+  QString error;
+  EXPECT_FALSE(s->AddToDictionary(QStringLiteral("DEU"), QStringLiteral("Dokumnet"), &error));
+  EXPECT_TRUE(error.contains(QLatin1String("DEU.txt"))) << error.toStdString();
+}
+
 class SpellingFindingsTest : public SpellingTest {
 protected:
   void SetUp() override {

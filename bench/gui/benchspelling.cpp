@@ -32,8 +32,8 @@ void BM_SpellingPageDown(benchmark::State& AState, int AWhere) {
   for (auto _ : AState) {
     v->SetSpelling(nullptr);
     const double base = GStep(*v, AWhere);
-    auto spelling = std::make_unique<TSpelling>(HunspellCheckerFactory({QStringLiteral("/usr/share/hunspell")}),
-                                                personal.path());
+    auto spelling =
+        std::make_unique<TSpelling>(HunspellCheckerFactory({QStringLiteral("/usr/share/hunspell")}), personal.path());
     dictionaries = 0;
     for (const QString& code : v->Grid().VisibleLng()) dictionaries += spelling->HasDictionary(code) ? 1 : 0;
     v->SetSpelling(spelling.get());

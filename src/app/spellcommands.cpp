@@ -65,9 +65,9 @@ void TMainForm::reportMissingDictionaries() {
     names.append(name.isEmpty() ? code : QStringLiteral("%1 (%2)").arg(code, name));
   }
   FMissingDictionaries.clear();
-  statusBar()->showMessage(
-      QStringLiteral("No spelling dictionary for %1: its texts are not spell-checked.").arg(names.join(QLatin1String(", "))),
-      kStatusMsec);
+  statusBar()->showMessage(QStringLiteral("No spelling dictionary for %1: its texts are not spell-checked.")
+                               .arg(names.join(QLatin1String(", "))),
+                           kStatusMsec);
 }
 
 bool TMainForm::AddSpellingEntries(QMenu* AMenu, TLngGridView* AGrid, const QModelIndex& AIndex, const QPoint* APos) {
@@ -98,9 +98,9 @@ bool TMainForm::AddSpellingEntries(QMenu* AMenu, TLngGridView* AGrid, const QMod
           [spelling, lng, word, known]() {
             QString error;
             if (!spelling->AddToDictionary(lng, word.Word, &error))
-              MessageDialog(QStringLiteral("The word \"%1\" could not be added to the dictionary: %2")
-                                .arg(word.Word, error),
-                            mtError, btn(mbOK));
+              MessageDialog(
+                  QStringLiteral("The word \"%1\" could not be added to the dictionary: %2").arg(word.Word, error),
+                  mtError, btn(mbOK));
             known();
           });
   AMenu->addSeparator();

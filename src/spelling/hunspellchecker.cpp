@@ -1,13 +1,14 @@
 #include "spelling/hunspellchecker.h"
 
-#include "language/locales.h"
-#include "spelling/spelldata.h"
+#include <unicode/ucnv.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <hunspell.hxx>
-#include <unicode/ucnv.h>
+
+#include "language/locales.h"
+#include "spelling/spelldata.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ public:
     if (FUtf8) return QString::fromStdString(AText);
     UErrorCode status = U_ZERO_ERROR;
     std::u16string out(AText.size() * 2 + 2, u'\0');
-    const int32_t n = ucnv_toUChars(FConverter, reinterpret_cast<UChar*>(out.data()), int32_t(out.size()),
-                                    AText.data(), int32_t(AText.size()), &status);
+    const int32_t n = ucnv_toUChars(FConverter, reinterpret_cast<UChar*>(out.data()), int32_t(out.size()), AText.data(),
+                                    int32_t(AText.size()), &status);
     ucnv_reset(FConverter);
     if (U_FAILURE(status)) return QString();
     return QString::fromUtf16(out.data(), n);

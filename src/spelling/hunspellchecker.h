@@ -4,10 +4,10 @@
 // ("DEU" -> de-DE -> "de_DE"), looked up as NAME.aff and NAME.dic in the
 // user's data folder ("hunspell" below it) first, then in the system's folder.
 
-#include "spelling/spellchecker.h"
-
 #include <QString>
 #include <QStringList>
+
+#include "spelling/spellchecker.h"
 
 // The dictionary names to try for a language code, best first: "de_DE", then
 // "de"; empty for a code the locale table does not know.

@@ -1,10 +1,10 @@
 #include "spelling/spellfindings.h"
 
+#include <QFileInfo>
+
 #include "grid/msglist.h"
 #include "grid/stringgridlng.h"
 #include "spelling/spelling.h"
-
-#include <QFileInfo>
 
 const char* const kSpellingFindingTemplate = "[Info #310: %s, %s] Spelling: \"%s\" is not in the dictionary.";
 

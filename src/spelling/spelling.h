@@ -5,11 +5,6 @@
 // ignored for this session, and the misspelt words of each text kept once
 // they are known. GUI thread only.
 
-#include "spelling/hunspellchecker.h"
-#include "spelling/spellchecker.h"
-#include "spelling/spelldata.h"
-#include "spelling/wordsplit.h"
-
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -17,6 +12,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+
+#include "spelling/hunspellchecker.h"
+#include "spelling/spellchecker.h"
+#include "spelling/spelldata.h"
+#include "spelling/wordsplit.h"
 
 class TSpelling {
 public:
@@ -49,8 +49,8 @@ public:
 
 private:
   struct TLanguageSpelling {
-    std::unique_ptr<TSpellChecker> Checker;  // nullptr: no dictionary
-    QHash<QString, bool> Known;              // words asked for: accepted or not
+    std::unique_ptr<TSpellChecker> Checker;       // nullptr: no dictionary
+    QHash<QString, bool> Known;                   // words asked for: accepted or not
     QHash<QString, QVector<TWordSpan>> Texts[2];  // misspelt words per text, without / with hot keys
   };
 

@@ -20,9 +20,7 @@ char32_t codePointAt(const QString& AText, int APos, int& AUnits) {
   return c.unicode();
 }
 
-bool isWordChar(char32_t ACode) {
-  return QChar::isLetterOrNumber(ACode) || QChar::isMark(ACode) || ACode == U'_';
-}
+bool isWordChar(char32_t ACode) { return QChar::isLetterOrNumber(ACode) || QChar::isMark(ACode) || ACode == U'_'; }
 
 bool wordCharAt(const QString& AText, int APos) {
   if (APos < 0 || APos >= AText.size()) return false;
@@ -45,8 +43,7 @@ int setAsideAt(const QString& AText, int APos, bool AHotKey) {
   }
   if (c == QLatin1Char('<')) {
     if (AText.mid(APos, kLinkOpen.size()).compare(kLinkOpen, Qt::CaseInsensitive) == 0) return int(kLinkOpen.size());
-    if (AText.mid(APos, kLinkClose.size()).compare(kLinkClose, Qt::CaseInsensitive) == 0)
-      return int(kLinkClose.size());
+    if (AText.mid(APos, kLinkClose.size()).compare(kLinkClose, Qt::CaseInsensitive) == 0) return int(kLinkClose.size());
     return 1;
   }
   if (c == QLatin1Char('\\') && APos + 1 < n && AText[APos + 1] == QLatin1Char('n')) return 2;
@@ -57,9 +54,7 @@ int setAsideAt(const QString& AText, int APos, bool AHotKey) {
   return 0;
 }
 
-bool isJoiner(QChar AChar) {
-  return AChar == QLatin1Char('\'') || AChar == QChar(0x2019) || AChar == QLatin1Char('-');
-}
+bool isJoiner(QChar AChar) { return AChar == QLatin1Char('\'') || AChar == QChar(0x2019) || AChar == QLatin1Char('-'); }
 
 // A word being collected, and whether it is one to check.
 struct TWordBuilder {

@@ -36,7 +36,10 @@ protected:
     // ENU, DEU, JPN
     const char* const rows[][3] = {
         {"The document was saved.", "Das Dokumnet wurde gespeichert.", "\xe4\xbf\x9d\xe5\xad\x98"},
-        {"&Open file", "&Datei \xc3\xb6" "ffnen", "\xe9\x96\x8b\xe3\x81\x8f(&O)"},
+        {"&Open file",
+         "&Datei \xc3\xb6"
+         "ffnen",
+         "\xe9\x96\x8b\xe3\x81\x8f(&O)"},
         {"%s files", "%s Dateien", "%s \xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab"},
         {"<link>Help</link>", "<link>Hilfe</link>", "<link>\xe3\x83\x98\xe3\x83\xab\xe3\x83\x97</link>"},
         {"Help", "!$!Ref!Form1.Item4.Caption", "!$!Ref!Form1.Item4.Caption"},
@@ -64,9 +67,7 @@ protected:
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
   }
   // The user's data folder of the editor and korvex-lng under the test's XDG_DATA_HOME.
-  QString dataFolder() const {
-    return Dir.filePath(QStringLiteral("data/Korvex-Labs/") + GetProductName());
-  }
+  QString dataFolder() const { return Dir.filePath(QStringLiteral("data/Korvex-Labs/") + GetProductName()); }
 
   QTemporaryDir Dir;
   QString File;
@@ -77,15 +78,17 @@ TEST_F(CliSpellingTest, MisspeltWordIsOneInformationLineAndMarkupNone) {
   EXPECT_FALSE(plain.Out.contains(QLatin1String("#310")));
   const TSpellRun r = check({QStringLiteral("--spelling"), QStringLiteral("--languages"), QStringLiteral("DEU")});
   EXPECT_EQ(r.Status, 0) << r.Err.toStdString();
-  EXPECT_EQ(r.Out.toStdString(), File.toStdString() + std::string(
-                              ":1:1: [Info #310: texts.lng, DEU] Spelling: \"Dokumnet\" is not in the dictionary.\n"));
+  EXPECT_EQ(r.Out.toStdString(),
+            File.toStdString() +
+                std::string(":1:1: [Info #310: texts.lng, DEU] Spelling: \"Dokumnet\" is not in the dictionary.\n"));
   EXPECT_TRUE(r.Err.isEmpty()) << r.Err.toStdString();
 }
 
 TEST_F(CliSpellingTest, JsonCarriesTheNumberAndLanguageWithoutDictionaryIsNamedOnce) {
   const TSpellRun r = check({QStringLiteral("--spelling"), QStringLiteral("--format"), QStringLiteral("json")});
   EXPECT_EQ(r.Status, 0);
-  const QJsonArray findings = QJsonDocument::fromJson(r.Out.toUtf8()).object().value(QLatin1String("findings")).toArray();
+  const QJsonArray findings =
+      QJsonDocument::fromJson(r.Out.toUtf8()).object().value(QLatin1String("findings")).toArray();
   ASSERT_EQ(findings.size(), 1) << r.Out.toStdString();
   const QJsonObject f = findings.at(0).toObject();
   EXPECT_EQ(f.value(QLatin1String("code")).toInt(), 310);
@@ -99,8 +102,8 @@ TEST_F(CliSpellingTest, JsonCarriesTheNumberAndLanguageWithoutDictionaryIsNamedO
 
 TEST_F(CliSpellingTest, WordOfThePersonalListIsNoLongerReported) {
   QString error;
-  ASSERT_TRUE(AddPersonalWord(PersonalWordListPath(QStringLiteral("DEU"), dataFolder()), QStringLiteral("Dokumnet"),
-                              &error))
+  ASSERT_TRUE(
+      AddPersonalWord(PersonalWordListPath(QStringLiteral("DEU"), dataFolder()), QStringLiteral("Dokumnet"), &error))
       << error.toStdString();
   const TSpellRun r = check({QStringLiteral("--spelling"), QStringLiteral("--languages"), QStringLiteral("DEU")});
   EXPECT_EQ(r.Status, 0);

@@ -151,7 +151,8 @@ protected:
   TDemoProject Demo;
 };
 
-const QString kKorvexFinding = QStringLiteral("[Info #310: main.lng, DEU] Spelling: \"Korvex\" is not in the dictionary.");
+const QString kKorvexFinding =
+    QStringLiteral("[Info #310: main.lng, DEU] Spelling: \"Korvex\" is not in the dictionary.");
 
 TEST_F(SpellEditorTest, SwitchIsOffAtFirstRememberedAndAddsTheFindings) {
   ASSERT_TRUE(Demo.StartActive());

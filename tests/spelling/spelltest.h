@@ -1,10 +1,11 @@
 #pragma once
 // Real Hunspell dictionaries of the system and a personal folder of the test's own.
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "spelling/hunspellchecker.h"
 #include "spelling/spelling.h"

@@ -1,9 +1,9 @@
 // The Hunspell backend on the system's dictionaries: from a language code to
 // its dictionary, words and suggestions, and a dictionary in an 8-bit set.
 
-#include "spelltest.h"
-
 #include <QStringList>
+
+#include "spelltest.h"
 
 namespace {
 
@@ -53,7 +53,10 @@ TEST_F(SpellingTest, GermanDictionaryKnowsWordsAndSuggests) {
 TEST_F(SpellingTest, EightBitDictionaryIsReadInItsOwnSet) {
   // A Latin-1 dictionary: "Grüße" and "Straße" stored as ISO 8859-1 bytes.
   writeFile(Dir.filePath(QStringLiteral("de_AT.aff")), "SET ISO8859-1\nTRY esitrnaoudl\xfc\xdf\n");
-  writeFile(Dir.filePath(QStringLiteral("de_AT.dic")), "2\nGr\xfc\xdf" "e\nStra\xdf" "e\n");
+  writeFile(Dir.filePath(QStringLiteral("de_AT.dic")),
+            "2\nGr\xfc\xdf"
+            "e\nStra\xdf"
+            "e\n");
   std::unique_ptr<TSpellChecker> at = OpenHunspellChecker(Dir.filePath(QStringLiteral("de_AT.aff")));
   ASSERT_TRUE(at);
   EXPECT_TRUE(at->Check(QStringLiteral("Gr\u00FC\u00DFe")));

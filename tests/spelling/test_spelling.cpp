@@ -2,8 +2,6 @@
 // suggestions, words ignored for the session and the personal word list, and
 // the spelling findings of the check.
 
-#include "spelltest.h"
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -11,6 +9,7 @@
 #include "grid/stringgridlng.h"
 #include "language/languagesmanager.h"
 #include "spelling/spellfindings.h"
+#include "spelltest.h"
 
 namespace {
 
@@ -33,9 +32,10 @@ TEST_F(SpellingTest, MisspeltWordIsFoundWithItsSuggestion) {
 
 TEST_F(SpellingTest, MarkupOfCaptionsIsNoWord) {
   auto s = spelling();
-  for (const char* text : {"&Datei \xc3\xb6" "ffnen", "%s Dateien", "<link>Hilfe</link>", "!$!Ref!*slngDefOKCap",
-                           "!$!ShRef!Dokumnet.Caption", "%1:d von %0:s Dateien", "_EMPTY_", "Zeile\r\nzwei",
-                           "Speichern unter...\\nOK"})
+  for (const char* text : {"&Datei \xc3\xb6"
+                           "ffnen",
+                           "%s Dateien", "<link>Hilfe</link>", "!$!Ref!*slngDefOKCap", "!$!ShRef!Dokumnet.Caption",
+                           "%1:d von %0:s Dateien", "_EMPTY_", "Zeile\r\nzwei", "Speichern unter...\\nOK"})
     EXPECT_TRUE(misspelt(*s, QStringLiteral("DEU"), QString::fromUtf8(text)).isEmpty()) << text;
   // Without hot keys (a hint's item) "&" parts words.
   EXPECT_EQ(misspelt(*s, QStringLiteral("DEU"), QStringLiteral("\u00D6&ffnen"), false).size(), 1);

@@ -23,8 +23,17 @@ struct TSplitCase {
 TEST(WordSplit, SetsAsideWhatIsNotAWord) {
   const TSplitCase cases[] = {
       {"Das Dokumnet ist offen", true, {"Das", "Dokumnet", "ist", "offen"}},
-      {"&Datei \xc3\xb6" "ffnen", true, {"Datei", "\xc3\xb6" "ffnen"}},
-      {"\xc3\x96&" "ffnen", true, {"\xc3\x96" "ffnen"}},  // a hot key inside a word
+      {"&Datei \xc3\xb6"
+       "ffnen",
+       true,
+       {"Datei",
+        "\xc3\xb6"
+        "ffnen"}},
+      {"\xc3\x96&"
+       "ffnen",
+       true,
+       {"\xc3\x96"
+        "ffnen"}},  // a hot key inside a word
       {"Fish && Chips", true, {"Fish", "Chips"}},
       {"Q&A", false, {}},  // without hot keys "&" parts the letters, and one letter is no word
       {"%s Dateien", true, {"Dateien"}},
@@ -41,7 +50,12 @@ TEST(WordSplit, SetsAsideWhatIsNotAWord) {
       {"OK und PDF, aber Pdf", true, {"und", "aber", "Pdf"}},
       {"Speichern unter... (Strg+S)", true, {"Speichern", "unter", "Strg"}},
       {"\xe6\xb7\xbb\xe5\x8a\xa0(&A)...", true, {"\xe6\xb7\xbb\xe5\x8a\xa0"}},  // caseless script: checked
-      {"l'application d\xe2\x80\x99" "abord", true, {"l'application", "d\xe2\x80\x99" "abord"}},
+      {"l'application d\xe2\x80\x99"
+       "abord",
+       true,
+       {"l'application",
+        "d\xe2\x80\x99"
+        "abord"}},
       {"E-Mail senden -", true, {"E-Mail", "senden"}},
       {"readme.txt in C:\\Programme\\Korvex, www.korvex.example, info@korvex.example", true, {"in"}},
       {"file_name ist kein Wort", true, {"ist", "kein", "Wort"}},

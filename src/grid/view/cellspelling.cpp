@@ -46,8 +46,7 @@ int TCellTextLayout::shownPos(int APaintedPos) const {
   return FShownAt[std::clamp(APaintedPos, 0, int(FShownAt.size()) - 1)];
 }
 
-QVector<QTextLayout::FormatRange> TCellTextLayout::ranges(const QVector<TWordSpan>& AWrong,
-                                                          const QColor& AWave) const {
+QVector<QTextLayout::FormatRange> TCellTextLayout::ranges(const QVector<TWordSpan>& AWrong, const QColor& AWave) const {
   QVector<QTextLayout::FormatRange> out;
   for (int pos : FMnemonics) {
     QTextLayout::FormatRange r;

@@ -1,10 +1,9 @@
 // The spelling of the grid widget: which words of a painted cell are
 // underlined, the word under the mouse, and a word replaced as typed.
 
-#include "grid/view/lnggridview.h"
-
 #include "grid/view/cellspelling.h"
 #include "grid/view/lnggriddelegate.h"
+#include "grid/view/lnggridview.h"
 #include "spelling/spelling.h"
 
 namespace {

@@ -15,6 +15,8 @@ void RegisterLoadSaveBenchmarks(const std::vector<const TBenchCorpus*>& ACorpora
 void RegisterCaptionBenchmarks();
 // Verify over a whole file and korvex-lng check as a process (check.cpp).
 void RegisterCheckBenchmarks(const std::vector<const TBenchCorpus*>& ACorpora);
+// korvex-lng check with and without --spelling as processes (spellcheck.cpp).
+void RegisterSpellingBenchmarks(const std::vector<const TBenchCorpus*>& ACorpora);
 // "Find ..." through a whole file that holds no hit (benchsearch.cpp).
 void RegisterSearchBenchmarks(const std::vector<const TBenchCorpus*>& ACorpora);
 // Child side of the check benchmark: the baseline walk of one file, exit status 0 on success.

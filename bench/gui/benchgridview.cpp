@@ -9,6 +9,8 @@
 //                            settled_ms adds the rows fitted afterwards and their repaint
 //   GridView/PageDown/<at>   one Page Down key until its frame is painted (target < 16 ms)
 //   GridView/Down/<at>       one Down key (the move scrolls one row at middle)
+//   Spelling/PageDown/<at>   Page Down with "Check spelling" on, paired with the same step without
+//                            it (benchspelling.cpp; target < 16 ms)
 // at the top, the middle and the end of the file. After the benchmarks the heap
 // the view adds beyond the model (mallinfo2: in use) is printed (target < 20 %).
 
@@ -26,6 +28,7 @@
 
 #include "benchcorpus.h"
 #include "benchfilter.h"
+#include "benchspelling.h"
 #include "grid/view/lnggridmodel.h"
 #include "grid/view/lnggridview.h"
 #include "paintedview.h"
@@ -112,6 +115,16 @@ void placeCurrent(TPaintedView& v, TWhere AWhere, bool APage) {
   SettlePaints(v, v.Paints - 1);
 }
 
+// One AKey from the place AWhere, until its frame is painted: milliseconds.
+double timedStep(TPaintedView& v, Qt::Key AKey, TWhere AWhere) {
+  placeCurrent(v, AWhere, AKey == Qt::Key_PageDown);
+  const int before = v.Paints;
+  const Clock::time_point start = Clock::now();
+  QTest::keyClick(&v, AKey);
+  SettlePaints(v, before);
+  return std::chrono::duration<double, std::milli>(v.LastPaint - start).count();
+}
+
 void BM_Step(benchmark::State& AState, Qt::Key AKey, TWhere AWhere) {
   TSetup& s = Setup();
   if (!s.View) {
@@ -121,12 +134,7 @@ void BM_Step(benchmark::State& AState, Qt::Key AKey, TWhere AWhere) {
   TPaintedView& v = *s.View;
   double maxMs = 0;
   for (auto _ : AState) {
-    placeCurrent(v, AWhere, AKey == Qt::Key_PageDown);
-    const int before = v.Paints;
-    const Clock::time_point start = Clock::now();
-    QTest::keyClick(&v, AKey);
-    SettlePaints(v, before);
-    const double ms = std::chrono::duration<double, std::milli>(v.LastPaint - start).count();
+    const double ms = timedStep(v, AKey, AWhere);
     maxMs = std::max(maxMs, ms);
     AState.SetIterationTime(ms / 1000.0);
   }
@@ -181,6 +189,10 @@ int main(int argc, char** argv) {
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond);
   RegisterFilterBenchmarks([]() -> TLngGridView* { return Setup().View.get(); });
+  RegisterSpellingBenchmarks([]() -> TPaintedView* { return Setup().View.get(); },
+                             [](TPaintedView& AView, int AWhere) {
+                               return timedStep(AView, Qt::Key_PageDown, TWhere(AWhere));
+                             });
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -82,6 +82,7 @@ const TActionDef kActions[] = {
     {&TMainActions::ActPageNext, "ActPageNext", "Next Page", "", "page-next", "Next file"},
     {&TMainActions::ActToolsExe, "ActToolsExe", "Test", "", "test-run", ""},
     {&TMainActions::ActToolsExeSetup, "ActToolsExeSetup", "Test with Setup", "", "test-setup", ""},
+    {&TMainActions::ActToolsSpelling, "ActToolsSpelling", "Check spelling", "", "tools-check-spelling", ""},
     {&TMainActions::ActHelpContents, "ActHelpContents", "Overview", "F1", "help-overview",
      "Overview about Korvex Language Editor"},
     {&TMainActions::ActHelpContact, "ActHelpContact", "Contact Author", "", "help-contact", ""},
@@ -164,6 +165,8 @@ void BuildMenus(TMainActions& A, QMenuBar* AMenuBar, QToolBar* AToolBar, QWidget
   A.MenuTestSetup->setIcon(A.ActToolsExeSetup->icon());
   A.NoTestProgram = A.MenuTools->addAction(QStringLiteral("No test program in the open projects"));
   A.NoTestProgram->setEnabled(false);
+  A.MenuTools->addSeparator();
+  A.MenuTools->addAction(A.ActToolsSpelling);
   A.MenuHelp = AMenuBar->addMenu(QStringLiteral("&Help"));
   addAll(A.MenuHelp, {A.ActHelpContents, nullptr, A.ActHelpUpdate, A.ActHelpContact, nullptr, A.ActHelpInfo});
 

@@ -32,6 +32,7 @@ struct TMainActions {
   // Pages, tools, help
   QAction *ActPagePrev, *ActPageNext, *ActToolsExe, *ActToolsExeSetup;
   QAction *ActHelpContents, *ActHelpContact, *ActHelpUpdate, *ActHelpInfo;
+  QAction* ActToolsSpelling;  // "Check spelling", a switch remembered in the settings
 
   // Menus that other code fills or removes.
   QMenu *MenuFile = nullptr, *MenuEdit = nullptr, *MenuTools = nullptr, *MenuHelp = nullptr;

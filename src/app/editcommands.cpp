@@ -118,7 +118,7 @@ void TMainForm::watchTab(TTabLanguage* ATab) {
     if (AEvent->type() != QEvent::ContextMenu ||
         static_cast<QContextMenuEvent*>(AEvent)->reason() != QContextMenuEvent::Keyboard)
       return false;
-    PopCtxGridPopup(view, view->visualRect(view->currentIndex()).center());
+    PopCtxGridPopup(view, view->visualRect(view->currentIndex()).center(), true);
     return true;
   }));
   connect(view, &TLngGridView::currentCellChanging, this, &TMainForm::scheduleActionUpdate);

@@ -18,6 +18,7 @@
 #include "dialogs/messagespanel.h"
 #include "grid/msglist.h"
 #include "grid/view/lnggridview.h"
+#include "spelling/spellfindings.h"
 #include "support/userprompt.h"
 
 namespace {
@@ -83,10 +84,10 @@ void TMainForm::VerifyGrids(bool AShowResult, TStringGridLng* AGrid) {
   for (int i = 0; i < PageCount(); ++i)
     if (!AGrid || &GetGrid(i)->Grid() == AGrid) GetGrid(i)->RecomputeStates();
   if (AGrid) {
-    AGrid->Verify(&list, -1, -1);
+    VerifyGrid(*AGrid, &list, ActiveSpelling());
   } else {
     list.Clear();
-    for (int i = 0; i < PageCount(); ++i) GetGrid(i)->Grid().Verify(&list, -1, -1);
+    for (int i = 0; i < PageCount(); ++i) VerifyGrid(GetGrid(i)->Grid(), &list, ActiveSpelling());
   }
   for (int i = 0; i < PageCount(); ++i) AddLoadNotice(list, GetGrid(i)->Grid());
   FMessages->LvMessages()->SortMsg();

@@ -1,4 +1,5 @@
 #include "app/mainform.h"
+#include "spelling/spelling.h"
 
 #include <QAction>
 #include <QApplication>
@@ -164,6 +165,7 @@ void TMainForm::connectActions() {
   connectZipCommands();
   connectInfoCommands();
   connectToolCommands();
+  connectSpellCommands();
   connectRecovery();
   connectFileWatch();
   // The enabling rules depend on focus and selection: re-run them whenever the

@@ -31,6 +31,7 @@ struct TMsgInfo;
 class TFileWatch;
 class TPnMessages;
 class TRecoveryKeeper;
+class TSpelling;
 class TStringGridLng;
 class TTabLanguage;
 
@@ -105,8 +106,19 @@ public:
   // One step of the active tab's grid back or forward (while its editor is open, the editor's typing).
   void ActEditUndoExecute();
   void ActEditRedoExecute();
-  // The grid's context menu, over the cells of its selection only.
-  void PopCtxGridPopup(TLngGridView* AGrid, const QPoint& APos);
+  // The grid's context menu, over the cells of its selection only; over a
+  // misspelt word (AKeyboard: the cell's first one) it begins with the
+  // spelling entries.
+  void PopCtxGridPopup(TLngGridView* AGrid, const QPoint& APos, bool AKeyboard = false);
+
+  // ---- spelling (app/spellcommands.cpp)
+  // The spelling of the grids and checks while "Check spelling" is on, else nullptr.
+  TSpelling* ActiveSpelling() const;
+  void ActToolsSpellingExecute(bool AChecked);
+  // The spelling entries for cell AIndex of AGrid put at the top of AMenu:
+  // up to six suggestions, "Ignore", "Add to dictionary". False (AMenu
+  // untouched) when the cell has no misspelt word there.
+  bool AddSpellingEntries(QMenu* AMenu, TLngGridView* AGrid, const QModelIndex& AIndex, const QPoint* APos);
 
   // ---- language commands
   void ActEditNewLanguageExecute();
@@ -252,6 +264,9 @@ private:
   std::function<void(bool)> busyUntilMailTaken();
   void connectInfoCommands();
   void connectToolCommands();
+  void connectSpellCommands();
+  // Names the languages without a dictionary met since the last time, once each.
+  void reportMissingDictionaries();
   void connectRecovery();
   void connectFileWatch();
   bool loadOneProjectFile(const QString& APath);
@@ -310,4 +325,6 @@ private:
   TSearchSet FSearch;
   TRecoveryKeeper* FRecovery = nullptr;
   TFileWatch* FFileWatch = nullptr;
+  std::unique_ptr<TSpelling> FSpelling;  // made when spelling is first switched on
+  QStringList FMissingDictionaries;      // met, not yet named in the status bar
 };

@@ -120,6 +120,7 @@ TTabLanguage* TMainForm::OpenLanguageTab(const QString& AFileName) {
   tab->GridView()->Grid().AllowFirstLanguageEdit = FInternalMode;
   tab->GridView()->Grid().AllowReferenceItemEdit = true;
   tab->GridView()->setContextMenuPolicy(Qt::CustomContextMenu);
+  tab->GridView()->SetSpelling(ActiveSpelling());
   watchTab(tab);
   connect(tab->GridView(), &QWidget::customContextMenuRequested, this,
           [this, view = tab->GridView()](const QPoint& APos) { PopCtxGridPopup(view, APos); });
@@ -235,7 +236,7 @@ bool TMainForm::SelectFileLanguage(const QString& APrompt, const QString& AFileN
   return true;
 }
 
-void TMainForm::PopCtxGridPopup(TLngGridView* AGrid, const QPoint& APos) {
+void TMainForm::PopCtxGridPopup(TLngGridView* AGrid, const QPoint& APos, bool AKeyboard) {
   // Only over a cell of the grid's current selection; elsewhere nothing opens.
   const QModelIndex index = AGrid->indexAt(APos);
   if (!index.isValid()) return;
@@ -243,5 +244,13 @@ void TMainForm::PopCtxGridPopup(TLngGridView* AGrid, const QPoint& APos) {
   const TGridRect& sel = AGrid->Grid().Selection();
   if (col < sel.Left || col > sel.Right || row < sel.Top || row > sel.Bottom) return;
   UpdateActionStates();
+  auto* spelled = new QMenu(this);
+  spelled->setAttribute(Qt::WA_DeleteOnClose);
+  if (AddSpellingEntries(spelled, AGrid, index, AKeyboard ? nullptr : &APos)) {
+    spelled->addActions(FActions.PopCtxGrid->actions());
+    spelled->popup(AGrid->viewport()->mapToGlobal(APos));
+    return;
+  }
+  delete spelled;
   FActions.PopCtxGrid->popup(AGrid->viewport()->mapToGlobal(APos));
 }

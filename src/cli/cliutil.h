@@ -18,6 +18,7 @@ struct TCliOptions {
   QString Language;   // --language: the code to import
   bool RawRefs = false;
   bool NoMarkers = false;
+  bool Spelling = false;  // --spelling: check adds the spelling findings
   TLoadOptions Load;
   QStringList Paths;
 };

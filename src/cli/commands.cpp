@@ -23,7 +23,8 @@ void printOut(const QString& AText) { std::fputs((AText + QLatin1Char('\n')).toU
 
 bool parseOptions(const QStringList& AArgs, const QStringList& AAllowed, TCliOptions& AOptions, QString& AError) {
   static const QStringList flags = {QStringLiteral("--full-path"), QStringLiteral("--as-loaded"),
-                                    QStringLiteral("--raw-refs"), QStringLiteral("--no-markers")};
+                                    QStringLiteral("--raw-refs"), QStringLiteral("--no-markers"),
+                                    QStringLiteral("--spelling")};
   for (int i = 0; i < AArgs.size(); ++i) {
     const QString& a = AArgs[i];
     if (!a.startsWith(QLatin1Char('-')) || a == QLatin1String("-")) {
@@ -44,6 +45,7 @@ bool parseOptions(const QStringList& AArgs, const QStringList& AAllowed, TCliOpt
       if (a == QLatin1String("--full-path")) AOptions.Load.FullPath = true;
       else if (a == QLatin1String("--as-loaded")) AOptions.Load.AsLoaded = true;
       else if (a == QLatin1String("--raw-refs")) AOptions.RawRefs = true;
+      else if (a == QLatin1String("--spelling")) AOptions.Spelling = true;
       else AOptions.NoMarkers = true;
       continue;
     }

@@ -6,6 +6,8 @@
 #include "grid/importlng.h"
 #include "grid/msglist.h"
 #include "grid/stringgridlng.h"
+#include "spelling/spellfindings.h"
+#include "spelling/spelling.h"
 #include "support/delimitedtext.h"
 #include "support/exceptions.h"
 #include "zipmail/quickzip.h"
@@ -50,14 +52,23 @@ const char* kindName(TMsgType t) { return t == msError ? "error" : (t == msWarni
 int cmdCheck(const QStringList& AArgs) {
   TCliOptions o;
   QString error;
-  if (!parseOptions(AArgs, {QStringLiteral("--format"), QStringLiteral("--languages")}, o, error))
+  if (!parseOptions(AArgs, {QStringLiteral("--format"), QStringLiteral("--languages"), QStringLiteral("--spelling")},
+                    o, error))
     return UsageError(error);
   TGridSet& set = keepUntilExit(std::make_unique<TGridSet>());
   const bool loaded = set.Load(o);
+  std::unique_ptr<TSpelling> spelling;
+  if (o.Spelling) {
+    spelling = std::make_unique<TSpelling>();
+    spelling->OnMissingDictionary = [](const QString& ALng) {
+      printErr(QStringLiteral("korvex-lng: no spelling dictionary for %1: its texts are not spell-checked").arg(ALng));
+    };
+    spelling->OnWarning = [](const QString& AMessage) { printErr(QStringLiteral("warning: ") + AMessage); };
+  }
   std::vector<TMsgList> lists(set.Grids.size());
   std::vector<TFinding> findings;
   for (std::size_t i = 0; i < set.Grids.size(); ++i) {
-    set.Grids[i]->Verify(&lists[i], -1, -1);
+    VerifyGrid(*set.Grids[i], &lists[i], spelling.get());
     for (int k = 0; k < lists[i].Count(); ++k)
       findings.push_back({int(i), lists[i].At(k), findingText(lists[i].At(k)->Msg)});
   }

@@ -16,8 +16,11 @@ const char kUsage[] =
     "PATH is a language file (.lng) or a project file (.tradux, expanded to its [Autoload] files).\n"
     "\n"
     "Commands:\n"
-    "  check [--languages CODES] [--format text|json] PATH...\n"
-    "                                            check the translations, one line per finding\n"
+    "  check [--languages CODES] [--format text|json] [--spelling] PATH...\n"
+    "                                            check the translations, one line per finding;\n"
+    "                                            --spelling adds \"[Info #310: ...] Spelling: ...\" for\n"
+    "                                            each word the language's Hunspell dictionary and\n"
+    "                                            personal word list do not know\n"
     "  stats [--format text|json] PATH...        counts per file and language\n"
     "  resave FILE...                            load and save in the editor's own format\n"
     "  import --language CODE TARGET... --from SOURCE...\n"
@@ -57,6 +60,9 @@ int UsageError(const QString& AMessage) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  // The editor's names: the user's data folder (personal word lists) is the editor's.
+  QCoreApplication::setOrganizationName(QStringLiteral("Korvex-Labs"));
+  QCoreApplication::setApplicationName(GetProductName());
   QStringList args = QCoreApplication::arguments();
   args.removeFirst();
   if (args.isEmpty()) return UsageError(QStringLiteral("no command given"));

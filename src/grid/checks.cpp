@@ -123,7 +123,7 @@ public:
 
   void add(int ARow, int ACol, const QString& ATemplate, TMsgType AKind, const QString& ALng) {
     FResult = false;
-    if (FList) FList->AddMsg(formatText(ATemplate + kLocateSuffix, {FFile, ALng}), FGrid, ARow, ACol, AKind);
+    if (FList) FList->AddMsg(CheckFindingText(ATemplate, {FFile, ALng}), FGrid, ARow, ACol, AKind);
   }
 
   // The column's #301 line, at its first unconfirmed row.
@@ -208,6 +208,10 @@ TModalResult confirmReplacement(const QString& AEvaluated, const QString& ATag) 
 }
 
 }  // namespace
+
+QString CheckFindingText(const QString& ATemplate, const QStringList& AArgs) {
+  return formatText(ATemplate + kLocateSuffix, AArgs);
+}
 
 bool TStringGridLng::Verify(TMsgList* AMsgLB, int ARow, int ACol) {
   TVerifyRun run(this, AMsgLB);

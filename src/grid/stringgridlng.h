@@ -211,3 +211,8 @@ private:
 
 // The name rule of ordinary items: not empty and not beginning with ";".
 bool IsValidItemID(const QString& AName);
+
+// The text of a finding as the checks build it: each "%s" or "%d" of
+// ATemplate takes the next of AArgs (the file name, the language code, ...),
+// then a carriage return and "Double click this line to locate." follow.
+QString CheckFindingText(const QString& ATemplate, const QStringList& AArgs);

@@ -6,12 +6,14 @@
 // Input: the first byte holds switches (bit 0 Far East hot keys, bit 1 main
 // caption update, bit 2 odd items go to a general unit); the rest are lines,
 // four per item: name, ENU caption, DEU caption in the one-line form ("\n"
-// written as backslash and n), JPN caption.
+// written as backslash and n), JPN caption. Every text also goes through the
+// spelling's word splitter.
 
 #include "fuzzsupport.h"
 
 #include "language/language.h"
 #include "language/languagesmanager.h"
+#include "spelling/wordsplit.h"
 #include "support/exceptions.h"
 
 #include <cstddef>
@@ -57,6 +59,19 @@ void checkText(const QString& AText) {
   }
   RemoveHotKeys(AText);
   IsReferenceTag(AText);
+  // The words a spell checker sees: in order, inside the text, each its span
+  // less the hot-key markers.
+  for (const bool hotKey : {false, true}) {
+    int end = 0;
+    for (const TWordSpan& w : SpellableWords(AText, hotKey)) {
+      FuzzCheck(w.Start >= end && w.Length > 0 && w.Start + w.Length <= AText.size(), "words lie in order in the text",
+                Visible(AText));
+      QString span = AText.mid(w.Start, w.Length);
+      if (hotKey) span.remove(QLatin1Char('&'));
+      FuzzCheck(!w.Word.isEmpty() && w.Word == span, "a word is its span without hot-key markers", Visible(AText));
+      end = w.Start + w.Length;
+    }
+  }
 }
 
 // Each caption against every other caption's signature.

@@ -65,7 +65,7 @@ TEST_F(MainFormAssemblyTest, WindowCommandsMenusAndBars) {
 
   // Every command is an action named after it; the ones without a handler are disabled.
   const TMainActions& A = form.Actions();
-  EXPECT_EQ(A.All.size(), 59);
+  EXPECT_EQ(A.All.size(), 60);
   for (QAction* action : A.All) {
     EXPECT_TRUE(action->objectName().startsWith(QStringLiteral("Act"))) << action->text().toStdString();
     if (!A.Built.contains(action)) {

@@ -5,6 +5,7 @@
 #include <QStyleOptionHeader>
 #include <algorithm>
 
+#include "grid/view/cellspelling.h"
 #include "grid/view/lnggridmodel.h"
 #include "grid/view/lnggridview.h"
 #include "grid/view/mlinplaceedit.h"
@@ -46,6 +47,8 @@ int TLngGridDelegate::TextFlags(bool AHotKey) {
   return Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | (AHotKey ? Qt::TextShowMnemonic : 0);
 }
 
+QRect TLngGridDelegate::TextRect(const QRect& ACell) { return ACell.adjusted(kMargin, kMargin, -kMargin - 1, -kMargin - 1); }
+
 TCellColors TLngGridDelegate::CellColors(int ACol, int ARow, bool ASelected) const {
   const TStringGridLng& grid = FView->Grid();
   if (ASelected) return {qColor(grid.FColSelected), qColor(grid.FColSelectedText)};
@@ -79,7 +82,7 @@ void TLngGridDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOp
     APainter->drawLine(cell.topRight(), cell.bottomRight());
     const TLangItem* item = grid.RowItem(row);
     const bool hotKey = item && item->Options().Contains(ioHotKey);
-    const QRect textRect = cell.adjusted(kMargin, kMargin, -kMargin - 1, -kMargin - 1);
+    const QRect textRect = TextRect(cell);
     APainter->setFont(AOption.font);
     APainter->setPen(colors.Text);
     paintText(APainter, textRect, AIndex, TextFlags(hotKey));
@@ -107,16 +110,18 @@ void TLngGridDelegate::paintText(QPainter* APainter, const QRect& ATextRect, con
   bool shownCut = false;
   const QString shown = firstLines(text.left(charsFor(shownLines, ATextRect.width())), shownLines, shownCut);
   const QRect shownRect(ATextRect.left(), ATextRect.top(), ATextRect.width(), shownHeight);
+  const int row = FView->GridRowOf(AIndex), col = AIndex.column();
+  const QVector<TWordSpan> wrong = FView->misspeltWords(col, row, shown, AFlags & Qt::TextShowMnemonic);
   if (!cut && shown.size() == text.size()) {
     // The whole text: laid out once, painted and measured.
     QRect bounds;
-    APainter->drawText(shownRect, AFlags, text, &bounds);
+    drawText(APainter, shownRect, AFlags, text, wrong, &bounds);
     if (measure) FView->noteCellHeight(AIndex.row(), std::min(bounds.height() + 2 * kMargin + 1, maxHeight));
     return;
   }
   // Asked for no bounding rectangle, the painter lays out no further than the
   // bottom of the rectangle.
-  if (shownHeight > 0) APainter->drawText(shownRect, AFlags, shown);
+  if (shownHeight > 0) drawText(APainter, shownRect, AFlags, shown, wrong, nullptr);
   if (!measure) return;
   // A text cut for its length fills the largest row.
   const int needed =
@@ -124,6 +129,23 @@ void TLngGridDelegate::paintText(QPainter* APainter, const QRect& ATextRect, con
           : APainter->boundingRect(QRect(ATextRect.left(), 0, ATextRect.width(), maxHeight), AFlags, text).height() +
                 2 * kMargin + 1;
   FView->noteCellHeight(AIndex.row(), std::min(needed, maxHeight));
+}
+
+// The text of a cell: as the painter draws word-wrapped text, or, when it has
+// misspelt words, laid out by the spelling layout so that the wavy lines sit
+// under the letters drawn.
+void TLngGridDelegate::drawText(QPainter* APainter, const QRect& ARect, int AFlags, const QString& AText,
+                                const QVector<TWordSpan>& AWrong, QRect* ABounds) const {
+  if (AWrong.isEmpty()) {
+    if (ABounds)
+      APainter->drawText(ARect, AFlags, AText, ABounds);
+    else
+      APainter->drawText(ARect, AFlags, AText);
+    return;
+  }
+  TCellTextLayout layout(AText, AFlags & Qt::TextShowMnemonic, APainter->font(), APainter->device(), ARect.width());
+  const QRect bounds = layout.Draw(APainter, ARect, AWrong, QColor(Qt::red));
+  if (ABounds) *ABounds = bounds;
 }
 
 // Every cell of a comment row paints its part of one band that starts at the

@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 
 #include "grid/stringgridlng.h"
+#include "spelling/wordsplit.h"
 
 class TLngGridView;
 
@@ -38,6 +39,8 @@ public:
   // Text flags of a cell: word wrap, and "&" shown as a hot-key underline
   // ("&&" as "&") only when AHotKey is set; otherwise "&" is painted as it is.
   static int TextFlags(bool AHotKey);
+  // Where a cell's text is drawn inside the cell's rectangle.
+  static QRect TextRect(const QRect& ACell);
 
 protected:
   // Keys pressed in the editor go to the editor itself (TMLInplaceEdit decides).
@@ -47,6 +50,8 @@ private:
   // Paints the lines of the cell's text that are in view into ATextRect, and
   // tells the view the height the row needs.
   void paintText(QPainter* APainter, const QRect& ATextRect, const QModelIndex& AIndex, int AFlags) const;
+  void drawText(QPainter* APainter, const QRect& ARect, int AFlags, const QString& AText,
+                const QVector<TWordSpan>& AWrong, QRect* ABounds) const;
   void paintBand(QPainter* APainter, const QRect& ACell, int ARow, const TCellColors& AColors,
                  const QFont& AFont) const;
 

@@ -33,10 +33,12 @@
 #include "grid/view/gridundo.h"
 #include "grid/view/lnggridmodel.h"
 #include "grid/view/mlinplaceedit.h"
+#include "spelling/wordsplit.h"
 
 class QTimer;
 class QUndoStack;
 class TLngGridDelegate;
+class TSpelling;
 struct TMsgInfo;
 
 class TLngGridView : public QTableView {
@@ -180,6 +182,20 @@ public:
   // measurements).
   int FitCount() const { return FFitCount; }
 
+  // ---- spelling (grid/view/lnggridspell.cpp)
+  // Underlines with a red wave the words ASpelling does not know in the
+  // language cells painted; nullptr paints none. ASpelling stays the caller's
+  // and must outlive the view or be taken back first.
+  void SetSpelling(TSpelling* ASpelling);
+  TSpelling* Spelling() const { return FSpelling; }
+  // The misspelt word of cell AIndex under viewport point APos, or with APos
+  // null the cell's first one, as a span of the cell's held text. False when
+  // there is none (or no spelling).
+  bool MisspeltWordAt(const QModelIndex& AIndex, const QPoint* APos, TWordSpan& AWord) const;
+  // Makes (ACol, ARow) current and puts AReplacement in place of AWord (a
+  // span of the cell's held text) as if typed: one undo step.
+  void ReplaceWord(int ACol, int ARow, const TWordSpan& AWord, const QString& AReplacement);
+
 signals:
   // The current cell moves from (AOldCol, AOldRow) to (ANewCol, ANewRow): sent
   // before the grid's current cell changes (for moves made by an operation
@@ -255,6 +271,9 @@ private:
   // last shown row when none) when the filter hides it.
   void currentToShownRow();
   void setupUndo();
+  // The words of APainted (cell (ACol, ARow) as painted) that the spelling
+  // does not know; none for names, comments and reference tags.
+  QVector<TWordSpan> misspeltWords(int ACol, int ARow, const QString& APainted, bool AHotKey) const;
   // Begins AUndo over the items of the selected rows (and with AAlso the row
   // above (-1) or below (1) them; with ARemoval for an operation that removes
   // them), or over their records of the selected languages.
@@ -288,6 +307,7 @@ private:
   std::vector<TRowFit> FRowFit;
   std::vector<int> FPendingRows;
   int FFitCount = 0;
+  TSpelling* FSpelling = nullptr;
   int FEditedRow = -1;  // model row of the last edit, reloaded when left
   QTimer* FCountTimer = nullptr;
   QUndoStack* FUndo = nullptr;

@@ -157,6 +157,7 @@ void TMainForm::connectActions() {
   connectZipCommands();
   connectInfoCommands();
   connectToolCommands();
+  connectAttentionCommands();
   connectRecovery();
   connectFileWatch();
   // The enabling rules depend on focus and selection: re-run them whenever the

@@ -112,6 +112,7 @@ void TMainForm::FileShortNameChanged(TTabLanguage* ATab, const QString& AOld) {
       if (QTreeWidgetItem* item = FTreeItems.value(node)) item->setText(0, name);
     }
   --FUpdateCnt;
+  showAttentionCounts();
   SyncFileSelection();
 }
 
@@ -136,6 +137,7 @@ void TMainForm::showTreeNodes() {
   };
   for (const auto& root : FTree.Roots()) add(root.get(), nullptr);
   FTVFiles->expandAll();
+  showAttentionCounts();
 }
 
 void TMainForm::reorderPagesToTree() {

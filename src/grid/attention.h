@@ -1,0 +1,85 @@
+#pragma once
+// The captions that still need the translator's attention, and the walk from
+// one such cell to the next through the open files. One definition serves the
+// "Confirm and go on" search, the counts beside the files and the
+// "Unconfirmed or empty" row filter; it agrees with what korvex-lng stats
+// counts as unconfirmed, empty or invalid.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+class TCaptionList;
+class TCaptionRecord;
+class TLangItem;
+class TStringGridLng;
+
+// Finds the records of a few languages item after item. The records of most
+// items stand in the same order, so each language first looks where it was
+// found in the item before; only a miss searches the list.
+class THintedFinder {
+public:
+  explicit THintedFinder(std::size_t ALanguages) : FHints(ALanguages, 0) {}
+  // The record of ACode in AList, ALanguage being the index of the language's hint.
+  const TCaptionRecord* Find(const TCaptionList& AList, std::size_t ALanguage, const QString& ACode);
+
+private:
+  std::vector<int> FHints;
+};
+
+// A translation needs attention when it is not confirmed (its counter differs
+// from the main language's), empty (no record, no text or the "_empty_"
+// marker) or invalid (a placeholder or "<link>" tag fault). ARecord is the
+// item's record of the language (nullptr when it has none), ARefCounter the
+// counter of its main-language record (0 when it has none). The main language
+// itself never needs attention, and neither does a comment item.
+bool RecordNeedsAttention(const TCaptionRecord* ARecord, std::uint32_t ARefCounter);
+bool NeedsAttention(const TLangItem& AItem, const QString& ACode);
+
+// Reads the cells of one grid that may need attention: the columns of the
+// shown languages other than the main language, item after item.
+class TAttentionReader {
+public:
+  explicit TAttentionReader(const TStringGridLng& AGrid);
+  // Grid columns that are read, left to right.
+  const std::vector<int>& Columns() const { return FColumns; }
+  // Whether the cell of grid row ARow in Columns()[AIndex] needs attention.
+  bool CellNeedsAttention(int ARow, std::size_t AIndex);
+  // The cells of grid row ARow that need attention; whether there is one.
+  int RowCount(int ARow);
+  bool RowNeedsAttention(int ARow);
+  // Every cell of the grid that needs attention.
+  int Count();
+
+private:
+  const TStringGridLng& FGrid;
+  std::vector<int> FColumns;
+  QStringList FCodes;     // the languages of FColumns, then the main language
+  THintedFinder FFinder;
+  // The main-language counter of the row read last.
+  int FRow = -1;
+  std::uint32_t FRefCounter = 0;
+};
+
+// The cells of AGrid that need attention in its shown languages.
+int CountNeedsAttention(const TStringGridLng& AGrid);
+
+// Where the search for the next cell that needs attention stopped: the index
+// of the grid in the list it was given, and the cell; File < 0 when none.
+struct TAttentionHit {
+  int File = -1;
+  int Col = 0, Row = 0;
+  bool Found() const { return File >= 0; }
+};
+
+// From cell (ACol, ARow) of AGrids[AFile] to the next cell that needs
+// attention (the previous one when AForward is false): row by row, within a
+// row from left to right (right to left backwards), to the end of that file,
+// then through the following files in list order from their first row (their
+// last row backwards), around to the first file, and back to the start. The
+// start cell itself comes last, so a hit on it means it is the only one left.
+// A start row outside the grid counts as row 0 (before the first item) going
+// forward and as the last row going backward.
+TAttentionHit FindNeedsAttention(const std::vector<const TStringGridLng*>& AGrids, int AFile, int ACol, int ARow,
+                                 bool AForward);

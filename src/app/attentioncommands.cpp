@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "app/mainform.h"
@@ -22,6 +23,9 @@ constexpr int kAttentionRole = TMainForm::AttentionCountRole;
 
 // The tab's property that holds its count once counted.
 constexpr const char* kAttentionProperty = "attentionCount";
+
+// The main window's property set once the files of the start show their languages.
+constexpr const char* kFilterReadyProperty = "rowFilterReady";
 
 const QString kRowFilterKey = QStringLiteral("RowFilter");
 // The settings' names of the row filters, in the order of TRowFilterKind.
@@ -60,6 +64,13 @@ void TMainForm::connectAttentionCommands() {
   A.Built += {A.ActEditConfirmNext, A.ActEditPrevToDo};
   FTVFiles->setItemDelegate(new TCountDelegate(FTVFiles));
   FLVFiles->setItemDelegate(new TCountDelegate(FLVFiles));
+  // The files of the start take the filter once their languages are shown:
+  // before that it would leave no row for the first column to be fitted to.
+  connect(this, &TMainForm::startupFinished, this, [this]() {
+    setProperty(kFilterReadyProperty, true);
+    const TRowFilterKind kind = storedRowFilter();
+    for (int i = 0; i < PageCount(); ++i) GetTab(i)->SetRowFilter(kind);
+  });
 }
 
 void TMainForm::watchAttention(TTabLanguage* ATab) {
@@ -69,7 +80,9 @@ void TMainForm::watchAttention(TTabLanguage* ATab) {
     updateAttentionCount(ATab);
   });
   connect(ATab->RowFilterBox(), &QComboBox::activated, this, [this](int AIndex) { SetRowFilterAll(AIndex); });
-  ATab->SetRowFilter(storedRowFilter());
+  // A file opened later takes it once the command that opens it is done.
+  if (property(kFilterReadyProperty).toBool())
+    QTimer::singleShot(0, ATab, [ATab]() { ATab->SetRowFilter(storedRowFilter()); });
 }
 
 void TMainForm::SetRowFilterAll(int AKind) {

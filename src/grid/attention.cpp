@@ -3,21 +3,6 @@
 #include <climits>
 
 #include "grid/stringgridlng.h"
-#include "language/captionformat.h"
-#include "language/language.h"
-
-bool RecordNeedsAttention(const TCaptionRecord* ARecord, std::uint32_t ARefCounter) {
-  if (!ARecord || ARecord->Counter != ARefCounter) return true;
-  switch (ARecord->State) {
-    case icEmpty:
-    case icFormatError:
-    case icLinkTagError:
-      return true;
-    default:
-      // A state taken from the file as loaded does not know the "_empty_" marker.
-      return IsEmptyCaption(ARecord->Caption);
-  }
-}
 
 bool NeedsAttention(const TLangItem& AItem, const QString& ACode) {
   const QString code = ACode.isEmpty() ? ReferenceLanguage() : ACode;
@@ -29,7 +14,7 @@ bool NeedsAttention(const TLangItem& AItem, const QString& ACode) {
 
 // ---------------------------------------------------------------- reader
 
-const TCaptionRecord* THintedFinder::Find(const TCaptionList& AList, std::size_t ALanguage, const QString& ACode) {
+const TCaptionRecord* THintedFinder::search(const TCaptionList& AList, std::size_t ALanguage, const QString& ACode) {
   int& hint = FHints[ALanguage];
   if (hint < AList.Count() && AList.At(hint)->FID == ACode) return AList.At(hint);
   for (int i = 0; i < AList.Count(); ++i)
@@ -40,44 +25,46 @@ const TCaptionRecord* THintedFinder::Find(const TCaptionList& AList, std::size_t
   return nullptr;
 }
 
+namespace {
+// ACode as the file's language list holds it (whose text the records' codes share), else ACode.
+QString listCode(const TStringGridLng& AGrid, const QString& ACode) {
+  if (const TLanguage* lng = AGrid.Language())
+    for (const QString& code : lng->Languages())
+      if (code == ACode) return code;
+  return ACode;
+}
+}  // namespace
+
 TAttentionReader::TAttentionReader(const TStringGridLng& AGrid) : FGrid(AGrid), FFinder(std::size_t(AGrid.ColCount())) {
   for (int col = 1; col < AGrid.ColCount(); ++col) {
     const QString code = AGrid.ColumnToLanguage(col);
     if (code.isEmpty() || code == ReferenceLanguage()) continue;
     FColumns.push_back(col);
-    FCodes.append(code);
+    FCodes.push_back(listCode(AGrid, code));
   }
-  FCodes.append(ReferenceLanguage());
+  FCodes.push_back(listCode(AGrid, ReferenceLanguage()));
 }
 
-bool TAttentionReader::CellNeedsAttention(int ARow, std::size_t AIndex) {
+int TAttentionReader::FindInRow(int ARow, int AFrom, int ATo, int AStep) {
   const TLangItem* item = FGrid.RowItem(ARow);
-  if (!item || item->IsComment() || AIndex >= FColumns.size()) return false;
+  if (!item || item->IsComment()) return -1;
   const TCaptionList& list = item->Captions();
-  if (ARow != FRow) {
-    const std::size_t ref = FColumns.size();
-    const TCaptionRecord* record = FFinder.Find(list, ref, FCodes[qsizetype(ref)]);
-    FRefCounter = record ? record->Counter : 0u;
-    FRow = ARow;
-  }
-  return RecordNeedsAttention(FFinder.Find(list, AIndex, FCodes[qsizetype(AIndex)]), FRefCounter);
+  const std::size_t ref = FColumns.size();
+  const TCaptionRecord* record = FFinder.Find(list, ref, FCodes[ref]);
+  const std::uint32_t refCounter = record ? record->Counter : 0u;
+  for (int k = AFrom; AStep > 0 ? k <= ATo : k >= ATo; k += AStep)
+    if (RecordNeedsAttention(FFinder.Find(list, std::size_t(k), FCodes[std::size_t(k)]), refCounter)) return k;
+  return -1;
 }
 
 int TAttentionReader::RowCount(int ARow) {
-  // The row's item may have changed since it was read last.
-  FRow = -1;
+  const int last = int(FColumns.size()) - 1;
   int count = 0;
-  for (std::size_t i = 0; i < FColumns.size(); ++i)
-    if (CellNeedsAttention(ARow, i)) ++count;
+  for (int k = FindInRow(ARow, 0, last, 1); k >= 0; k = k < last ? FindInRow(ARow, k + 1, last, 1) : -1) ++count;
   return count;
 }
 
-bool TAttentionReader::RowNeedsAttention(int ARow) {
-  FRow = -1;
-  for (std::size_t i = 0; i < FColumns.size(); ++i)
-    if (CellNeedsAttention(ARow, i)) return true;
-  return false;
-}
+bool TAttentionReader::RowNeedsAttention(int ARow) { return FindInRow(ARow, 0, int(FColumns.size()) - 1, 1) >= 0; }
 
 int TAttentionReader::Count() {
   int count = 0;
@@ -101,15 +88,19 @@ bool scan(TAttentionReader& AReader, int AFromRow, int AFromCol, int AToRow, int
   if (n == 0) return false;
   const int step = AForward ? 1 : -1;
   for (int row = AFromRow; AForward ? row <= AToRow : row >= AToRow; row += step) {
-    for (int k = AForward ? 0 : n - 1; k >= 0 && k < n; k += step) {
-      const int col = cols[std::size_t(k)];
-      if (row == AFromRow && (AForward ? col <= AFromCol : col >= AFromCol)) continue;
-      if (row == AToRow && (AForward ? col > AToCol : col < AToCol)) break;
-      if (AReader.CellNeedsAttention(row, std::size_t(k))) {
-        AHit.Col = col;
-        AHit.Row = row;
-        return true;
-      }
+    // The column indexes of this row that lie inside the range.
+    int from = AForward ? 0 : n - 1, to = AForward ? n - 1 : 0;
+    if (row == AFromRow)
+      while (from >= 0 && from < n && (AForward ? cols[std::size_t(from)] <= AFromCol : cols[std::size_t(from)] >= AFromCol))
+        from += step;
+    if (row == AToRow)
+      while (to >= 0 && to < n && (AForward ? cols[std::size_t(to)] > AToCol : cols[std::size_t(to)] < AToCol)) to -= step;
+    if (from < 0 || from >= n || to < 0 || to >= n || (AForward ? from > to : from < to)) continue;
+    const int k = AReader.FindInRow(row, from, to, step);
+    if (k >= 0) {
+      AHit.Col = cols[std::size_t(k)];
+      AHit.Row = row;
+      return true;
     }
   }
   return false;

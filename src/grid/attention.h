@@ -6,13 +6,12 @@
 // counts as unconfirmed, empty or invalid.
 
 #include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <vector>
 
-class TCaptionList;
-class TCaptionRecord;
-class TLangItem;
+#include "language/captionformat.h"
+#include "language/language.h"
+
 class TStringGridLng;
 
 // Finds the records of a few languages item after item. The records of most
@@ -22,9 +21,18 @@ class THintedFinder {
 public:
   explicit THintedFinder(std::size_t ALanguages) : FHints(ALanguages, 0) {}
   // The record of ACode in AList, ALanguage being the index of the language's hint.
-  const TCaptionRecord* Find(const TCaptionList& AList, std::size_t ALanguage, const QString& ACode);
+  const TCaptionRecord* Find(const TCaptionList& AList, std::size_t ALanguage, const QString& ACode) {
+    const int hint = FHints[ALanguage];
+    if (hint < AList.Count()) {
+      // A record's code mostly shares its text with the file's language list.
+      const TCaptionRecord* r = AList.At(hint);
+      if (r->FID.constData() == ACode.constData() && r->FID.size() == ACode.size()) return r;
+    }
+    return search(AList, ALanguage, ACode);
+  }
 
 private:
+  const TCaptionRecord* search(const TCaptionList& AList, std::size_t ALanguage, const QString& ACode);
   std::vector<int> FHints;
 };
 
@@ -34,7 +42,20 @@ private:
 // item's record of the language (nullptr when it has none), ARefCounter the
 // counter of its main-language record (0 when it has none). The main language
 // itself never needs attention, and neither does a comment item.
-bool RecordNeedsAttention(const TCaptionRecord* ARecord, std::uint32_t ARefCounter);
+inline bool RecordNeedsAttention(const TCaptionRecord* ARecord, std::uint32_t ARefCounter) {
+  if (!ARecord || ARecord->Counter != ARefCounter) return true;
+  switch (ARecord->State) {
+    case icEmpty:
+    case icFormatError:
+    case icLinkTagError:
+      return true;
+    default: {
+      // A state taken from the file as loaded does not know the "_empty_" marker.
+      const QString& caption = ARecord->Caption;
+      return caption.isEmpty() || (caption.size() == EmptyMarker().size() && IsEmptyCaption(caption));
+    }
+  }
+}
 bool NeedsAttention(const TLangItem& AItem, const QString& ACode);
 
 // Reads the cells of one grid that may need attention: the columns of the
@@ -44,22 +65,21 @@ public:
   explicit TAttentionReader(const TStringGridLng& AGrid);
   // Grid columns that are read, left to right.
   const std::vector<int>& Columns() const { return FColumns; }
-  // Whether the cell of grid row ARow in Columns()[AIndex] needs attention.
-  bool CellNeedsAttention(int ARow, std::size_t AIndex);
   // The cells of grid row ARow that need attention; whether there is one.
   int RowCount(int ARow);
   bool RowNeedsAttention(int ARow);
   // Every cell of the grid that needs attention.
   int Count();
+  // The first of the cells Columns()[AFrom], Columns()[AFrom + AStep], ... up
+  // to Columns()[ATo] of grid row ARow that needs attention (AStep 1 or -1):
+  // its index in Columns(), or -1.
+  int FindInRow(int ARow, int AFrom, int ATo, int AStep);
 
 private:
   const TStringGridLng& FGrid;
   std::vector<int> FColumns;
-  QStringList FCodes;     // the languages of FColumns, then the main language
+  std::vector<QString> FCodes;  // the languages of FColumns, then the main language
   THintedFinder FFinder;
-  // The main-language counter of the row read last.
-  int FRow = -1;
-  std::uint32_t FRefCounter = 0;
 };
 
 // The cells of AGrid that need attention in its shown languages.

@@ -80,6 +80,10 @@ void TMainForm::watchAttention(TTabLanguage* ATab) {
     updateAttentionCount(ATab);
   });
   connect(ATab->RowFilterBox(), &QComboBox::activated, this, [this](int AIndex) { SetRowFilterAll(AIndex); });
+  // "All ... are confirmed" holds until the translator moves on.
+  connect(ATab->GridView(), &TLngGridView::currentCellChanging, statusBar(), [this]() { statusBar()->clearMessage(); });
+  // A closed file leaves the sums of its project and group; the tab's members are gone by now.
+  connect(ATab, &QObject::destroyed, this, [this]() { QTimer::singleShot(0, this, [this]() { showAttentionCounts(); }); });
   // A file opened later takes it once the command that opens it is done.
   if (property(kFilterReadyProperty).toBool())
     QTimer::singleShot(0, ATab, [ATab]() { ATab->SetRowFilter(storedRowFilter()); });

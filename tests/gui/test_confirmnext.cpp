@@ -209,6 +209,17 @@ TEST_F(ConfirmNextTest, UndoTakesTheConfirmationBackAndShiftGoesBackWithoutConfi
   EXPECT_EQ(grid.RowItem(row)->PeekCaption(code, false), QStringLiteral("Neu"));
   EXPECT_TRUE(grid.RowItem(row)->PeekCaptionConfirmed(code));
   EXPECT_NE(grid.Row() * 100 + grid.Col(), row * 100 + col);
+
+  // A closed file leaves the project's sum.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->AttentionCount(tab) == count - 1; }));
+  auto projectSum = [&] { return form->TVFiles()->topLevelItem(0)->data(0, TMainForm::AttentionCountRole).toInt(); };
+  const int sum = projectSum();
+  TTabLanguage* tools = form->GetTab(form->IndexOfFile(QStringLiteral("tools")));
+  ASSERT_NE(tools, nullptr);
+  const int toolsCount = form->AttentionCount(tools);
+  ASSERT_GT(toolsCount, 0);
+  form->CloseTab(tools);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return projectSum() == sum - toolsCount; })) << projectSum();
 }
 
 // The filter chosen in one tab holds for all, and the next start begins with it.

@@ -14,12 +14,12 @@ bool NeedsAttention(const TLangItem& AItem, const QString& ACode) {
 
 // ---------------------------------------------------------------- reader
 
-const TCaptionRecord* THintedFinder::search(const TCaptionList& AList, std::size_t ALanguage, const QString& ACode) {
-  int& hint = FHints[ALanguage];
-  if (hint < AList.Count() && AList.At(hint)->FID == ACode) return AList.At(hint);
+const TCaptionRecord* THintedFinder::search(const TCaptionList& AList, std::size_t ALanguage) {
+  TSlot& slot = FSlots[ALanguage];
+  if (slot.Hint < AList.Count() && AList.At(slot.Hint)->FID == slot.Code) return AList.At(slot.Hint);
   for (int i = 0; i < AList.Count(); ++i)
-    if (AList.At(i)->FID == ACode) {
-      hint = i;
+    if (AList.At(i)->FID == slot.Code) {
+      slot.Hint = i;
       return AList.At(i);
     }
   return nullptr;
@@ -35,25 +35,33 @@ QString listCode(const TStringGridLng& AGrid, const QString& ACode) {
 }
 }  // namespace
 
-TAttentionReader::TAttentionReader(const TStringGridLng& AGrid) : FGrid(AGrid), FFinder(std::size_t(AGrid.ColCount())) {
+namespace {
+// The codes read: the shown languages other than the main one (with their
+// columns into AColumns), then the main language.
+std::vector<QString> readCodes(const TStringGridLng& AGrid, std::vector<int>& AColumns) {
+  std::vector<QString> codes;
   for (int col = 1; col < AGrid.ColCount(); ++col) {
     const QString code = AGrid.ColumnToLanguage(col);
     if (code.isEmpty() || code == ReferenceLanguage()) continue;
-    FColumns.push_back(col);
-    FCodes.push_back(listCode(AGrid, code));
+    AColumns.push_back(col);
+    codes.push_back(listCode(AGrid, code));
   }
-  FCodes.push_back(listCode(AGrid, ReferenceLanguage()));
+  codes.push_back(listCode(AGrid, ReferenceLanguage()));
+  return codes;
 }
+}  // namespace
+
+TAttentionReader::TAttentionReader(const TStringGridLng& AGrid) : FGrid(AGrid), FFinder(readCodes(AGrid, FColumns)) {}
 
 int TAttentionReader::FindInRow(int ARow, int AFrom, int ATo, int AStep) {
   const TLangItem* item = FGrid.RowItem(ARow);
   if (!item || item->IsComment()) return -1;
   const TCaptionList& list = item->Captions();
   const std::size_t ref = FColumns.size();
-  const TCaptionRecord* record = FFinder.Find(list, ref, FCodes[ref]);
+  const TCaptionRecord* record = FFinder.Find(list, ref);
   const std::uint32_t refCounter = record ? record->Counter : 0u;
   for (int k = AFrom; AStep > 0 ? k <= ATo : k >= ATo; k += AStep)
-    if (RecordNeedsAttention(FFinder.Find(list, std::size_t(k), FCodes[std::size_t(k)]), refCounter)) return k;
+    if (RecordNeedsAttention(FFinder.Find(list, std::size_t(k)), refCounter)) return k;
   return -1;
 }
 

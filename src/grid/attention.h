@@ -19,21 +19,30 @@ class TStringGridLng;
 // found in the item before; only a miss searches the list.
 class THintedFinder {
 public:
-  explicit THintedFinder(std::size_t ALanguages) : FHints(ALanguages, 0) {}
-  // The record of ACode in AList, ALanguage being the index of the language's hint.
-  const TCaptionRecord* Find(const TCaptionList& AList, std::size_t ALanguage, const QString& ACode) {
-    const int hint = FHints[ALanguage];
-    if (hint < AList.Count()) {
-      // A record's code mostly shares its text with the file's language list.
-      const TCaptionRecord* r = AList.At(hint);
-      if (r->FID.constData() == ACode.constData() && r->FID.size() == ACode.size()) return r;
+  // ACodes: the languages, by their index; best as the file's language list
+  // holds them, whose texts the records' codes share.
+  explicit THintedFinder(const std::vector<QString>& ACodes) {
+    for (const QString& code : ACodes) FSlots.push_back({code, code.constData(), code.size(), 0});
+  }
+  // The record of language ALanguage in AList.
+  const TCaptionRecord* Find(const TCaptionList& AList, std::size_t ALanguage) {
+    const TSlot& slot = FSlots[ALanguage];
+    if (slot.Hint < AList.Count()) {
+      const TCaptionRecord* r = AList.At(slot.Hint);
+      if (r->FID.constData() == slot.Data && r->FID.size() == slot.Size) return r;
     }
-    return search(AList, ALanguage, ACode);
+    return search(AList, ALanguage);
   }
 
 private:
-  const TCaptionRecord* search(const TCaptionList& AList, std::size_t ALanguage, const QString& ACode);
-  std::vector<int> FHints;
+  struct TSlot {
+    QString Code;
+    const QChar* Data;
+    qsizetype Size;
+    int Hint;
+  };
+  const TCaptionRecord* search(const TCaptionList& AList, std::size_t ALanguage);
+  std::vector<TSlot> FSlots;
 };
 
 // A translation needs attention when it is not confirmed (its counter differs
@@ -44,17 +53,11 @@ private:
 // itself never needs attention, and neither does a comment item.
 inline bool RecordNeedsAttention(const TCaptionRecord* ARecord, std::uint32_t ARefCounter) {
   if (!ARecord || ARecord->Counter != ARefCounter) return true;
-  switch (ARecord->State) {
-    case icEmpty:
-    case icFormatError:
-    case icLinkTagError:
-      return true;
-    default: {
-      // A state taken from the file as loaded does not know the "_empty_" marker.
-      const QString& caption = ARecord->Caption;
-      return caption.isEmpty() || (caption.size() == EmptyMarker().size() && IsEmptyCaption(caption));
-    }
-  }
+  constexpr unsigned kFaults = (1u << icEmpty) | (1u << icFormatError) | (1u << icLinkTagError);
+  if ((1u << unsigned(ARecord->State)) & kFaults) return true;
+  // A state taken from the file as loaded does not know the "_empty_" marker.
+  const qsizetype size = ARecord->Caption.size();
+  return size == 0 || (size == EmptyMarker().size() && IsEmptyCaption(ARecord->Caption));
 }
 bool NeedsAttention(const TLangItem& AItem, const QString& ACode);
 
@@ -78,8 +81,7 @@ public:
 private:
   const TStringGridLng& FGrid;
   std::vector<int> FColumns;
-  std::vector<QString> FCodes;  // the languages of FColumns, then the main language
-  THintedFinder FFinder;
+  THintedFinder FFinder;  // the languages of FColumns, then the main language
 };
 
 // The cells of AGrid that need attention in its shown languages.

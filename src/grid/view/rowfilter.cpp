@@ -39,14 +39,13 @@ int CountUnconfirmedColumn(const TStringGridLng& AGrid, int ACol) {
   const QString code = ACol >= 1 && ACol < AGrid.ColCount() ? AGrid.ColumnToLanguage(ACol) : QString();
   if (code.isEmpty() || code == ReferenceLanguage()) return -1;
   // The main language's record is looked up with a hint of its own.
-  const QString codes[] = {ReferenceLanguage(), code};
-  THintedFinder finder(2);
+  THintedFinder finder({ReferenceLanguage(), code});
   int count = 0;
   for (int row = 1; row < AGrid.RowCount(); ++row) {
     const TLangItem* item = AGrid.RowItem(row);
     if (!item || item->IsComment()) continue;
     const TCaptionList& captions = item->Captions();
-    if (counterOf(finder.Find(captions, 1, codes[1])) != counterOf(finder.Find(captions, 0, codes[0]))) ++count;
+    if (counterOf(finder.Find(captions, 1)) != counterOf(finder.Find(captions, 0))) ++count;
   }
   return count;
 }

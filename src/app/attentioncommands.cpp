@@ -76,14 +76,14 @@ void TMainForm::connectAttentionCommands() {
 void TMainForm::watchAttention(TTabLanguage* ATab) {
   // The grid says when its counts may have changed: 300 ms after the last
   // change of its file or its shown languages. Only this file is counted again.
-  connect(ATab->GridView(), &TLngGridView::unconfirmedCountsChanged, this, [this, ATab]() {
-    updateAttentionCount(ATab);
-  });
+  connect(ATab->GridView(), &TLngGridView::unconfirmedCountsChanged, this,
+          [this, ATab]() { updateAttentionCount(ATab); });
   connect(ATab->RowFilterBox(), &QComboBox::activated, this, [this](int AIndex) { SetRowFilterAll(AIndex); });
   // "All ... are confirmed" holds until the translator moves on.
   connect(ATab->GridView(), &TLngGridView::currentCellChanging, statusBar(), [this]() { statusBar()->clearMessage(); });
   // A closed file leaves the sums of its project and group; the tab's members are gone by now.
-  connect(ATab, &QObject::destroyed, this, [this]() { QTimer::singleShot(0, this, [this]() { showAttentionCounts(); }); });
+  connect(ATab, &QObject::destroyed, this,
+          [this]() { QTimer::singleShot(0, this, [this]() { showAttentionCounts(); }); });
   // A file opened later takes it once the command that opens it is done.
   if (property(kFilterReadyProperty).toBool())
     QTimer::singleShot(0, ATab, [ATab]() { ATab->SetRowFilter(storedRowFilter()); });
@@ -143,8 +143,10 @@ void TMainForm::goToAttention(bool AForward) {
   TTabLanguage* tab = GetTab();
   if (!tab) return;
   TLngGridView* view = tab->GridView();
-  if (AForward && !tab->ReadOnly()) view->ConfirmCurrentCell();
-  else view->CommitEditor();
+  if (AForward && !tab->ReadOnly())
+    view->ConfirmCurrentCell();
+  else
+    view->CommitEditor();
   // The open files in the structure tree's order; files it does not place follow.
   std::vector<const TStringGridLng*> grids;
   QList<int> pages;

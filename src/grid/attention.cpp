@@ -99,10 +99,12 @@ bool scan(TAttentionReader& AReader, int AFromRow, int AFromCol, int AToRow, int
     // The column indexes of this row that lie inside the range.
     int from = AForward ? 0 : n - 1, to = AForward ? n - 1 : 0;
     if (row == AFromRow)
-      while (from >= 0 && from < n && (AForward ? cols[std::size_t(from)] <= AFromCol : cols[std::size_t(from)] >= AFromCol))
+      while (from >= 0 && from < n &&
+             (AForward ? cols[std::size_t(from)] <= AFromCol : cols[std::size_t(from)] >= AFromCol))
         from += step;
     if (row == AToRow)
-      while (to >= 0 && to < n && (AForward ? cols[std::size_t(to)] > AToCol : cols[std::size_t(to)] < AToCol)) to -= step;
+      while (to >= 0 && to < n && (AForward ? cols[std::size_t(to)] > AToCol : cols[std::size_t(to)] < AToCol))
+        to -= step;
     if (from < 0 || from >= n || to < 0 || to >= n || (AForward ? from > to : from < to)) continue;
     const int k = AReader.FindInRow(row, from, to, step);
     if (k >= 0) {

@@ -2,13 +2,13 @@
 // several files: which captions count, the order of the walk (rows, then the
 // following files, around to the start), backwards, and the end of the work.
 
+#include <gtest/gtest.h>
+
 #include "../common/testhelpers.h"
 #include "grid/attention.h"
 #include "grid/stringgridlng.h"
 #include "language/captionformat.h"
 #include "language/languagesmanager.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -96,17 +96,17 @@ TEST_F(AttentionTest, WalkGoesRowByRowThroughTheFollowingFilesAndAround) {
     bool Forward;
     int HitFile, HitCol, HitRow;
   } cases[] = {
-      {0, 1, 1, true, 0, 2, 1},   // the same row, to the right
-      {0, 2, 1, true, 0, 3, 3},   // a later row
-      {0, 3, 3, true, 2, 3, 2},   // past the clean file into the third
-      {2, 3, 2, true, 0, 2, 1},   // around to the first file
-      {1, 2, 2, true, 2, 3, 2},   // from a clean file
-      {0, 3, 3, false, 0, 2, 1},  // backwards within the file
-      {0, 2, 1, false, 2, 3, 2},  // backwards around to the last file
-      {2, 1, 1, false, 0, 3, 3},  // backwards past the clean file
-      {0, 3, 1, false, 0, 2, 1},  // the same row, to the left
-      {0, 0, 0, true, 0, 2, 1},   // from the title row: the first cell of the file
-      {0, 0, 99, false, 0, 3, 3}, // from beyond the last row backwards: the last cell
+      {0, 1, 1, true, 0, 2, 1},    // the same row, to the right
+      {0, 2, 1, true, 0, 3, 3},    // a later row
+      {0, 3, 3, true, 2, 3, 2},    // past the clean file into the third
+      {2, 3, 2, true, 0, 2, 1},    // around to the first file
+      {1, 2, 2, true, 2, 3, 2},    // from a clean file
+      {0, 3, 3, false, 0, 2, 1},   // backwards within the file
+      {0, 2, 1, false, 2, 3, 2},   // backwards around to the last file
+      {2, 1, 1, false, 0, 3, 3},   // backwards past the clean file
+      {0, 3, 1, false, 0, 2, 1},   // the same row, to the left
+      {0, 0, 0, true, 0, 2, 1},    // from the title row: the first cell of the file
+      {0, 0, 99, false, 0, 3, 3},  // from beyond the last row backwards: the last cell
   };
   for (const auto& t : cases) {
     SCOPED_TRACE(testing::Message() << "from file " << t.File << " cell " << t.Col << "," << t.Row

@@ -18,8 +18,8 @@
 #include <QUndoStack>
 
 #include "app/tablanguage.h"
-#include "grid/attention.h"
 #include "demoproject.h"
+#include "grid/attention.h"
 #include "grid/view/lnggridview.h"
 #include "language/captionformat.h"
 #include "language/language.h"
@@ -34,9 +34,8 @@ protected:
   // What korvex-lng stats says of the demo project.
   TCounts stats() const {
     QProcess cli;
-    cli.start(QStringLiteral(KORVEX_LNG_BINARY),
-              {QStringLiteral("stats"), QStringLiteral("--format"), QStringLiteral("json"),
-               Demo.Path(QStringLiteral("demo.tradux"))});
+    cli.start(QStringLiteral(KORVEX_LNG_BINARY), {QStringLiteral("stats"), QStringLiteral("--format"),
+                                                  QStringLiteral("json"), Demo.Path(QStringLiteral("demo.tradux"))});
     EXPECT_TRUE(cli.waitForFinished(60000));
     TCounts counts;
     const QJsonArray files = QJsonDocument::fromJson(cli.readAllStandardOutput()).object().value("files").toArray();

@@ -1,8 +1,8 @@
 // The parts of the grid widget that serve "Confirm and go on": confirming the
 // current cell alone, and the hint over a filtered grid that shows no row.
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include "grid/view/lnggridview.h"
 

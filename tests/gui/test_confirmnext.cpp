@@ -170,6 +170,11 @@ TEST_F(ConfirmNextTest, UndoTakesTheConfirmationBackAndShiftGoesBackWithoutConfi
   const TStringGridLng& grid = view->Grid();
   const int count = form->AttentionCount(tab);
   ASSERT_GT(count, 0);
+  // The Edit menu offers both while it has the focus, away from the grid.
+  tab->Locator()->setFocus();
+  form->UpdateActionStates();
+  EXPECT_TRUE(form->Actions().ActEditConfirmNext->isEnabled());
+  EXPECT_TRUE(form->Actions().ActEditPrevToDo->isEnabled());
   view->SetCurrentCell(1, 1);
   view->setFocus();
   key(Qt::Key_Return, Qt::ControlModifier);  // to the first cell to do, confirming nothing

@@ -19,6 +19,8 @@ void RegisterCheckBenchmarks(const std::vector<const TBenchCorpus*>& ACorpora);
 void RegisterSpellingBenchmarks(const std::vector<const TBenchCorpus*>& ACorpora);
 // "Find ..." through a whole file that holds no hit (benchsearch.cpp).
 void RegisterSearchBenchmarks(const std::vector<const TBenchCorpus*>& ACorpora);
+// "Confirm and go on" searching a far-away next cell, and the count of a file (benchattention.cpp).
+void RegisterAttentionBenchmarks(const std::vector<const TBenchCorpus*>& ACorpora);
 // Child side of the check benchmark: the baseline walk of one file, exit status 0 on success.
 int RunBaselineWalkProcess(const char* AFileName);
 // Frees the models the saving benchmarks kept loaded.

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   RegisterCheckBenchmarks(corpora);
   RegisterSearchBenchmarks(corpora);
   RegisterSpellingBenchmarks(corpora);
+  RegisterAttentionBenchmarks(corpora);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (!flags.MemoryOnly) {

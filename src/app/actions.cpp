@@ -42,6 +42,10 @@ const TActionDef kActions[] = {
     {&TMainActions::ActEditFindNext, "ActEditFindNext", "Find Next", "F3", "edit-find-next", ""},
     {&TMainActions::ActEditFindNextConfirm, "ActEditFindNextConfirm", "Find next item to confirm", "Ctrl+F3",
      "edit-find-confirm", ""},
+    {&TMainActions::ActEditConfirmNext, "ActEditConfirmNext", "Confirm and go on", "Ctrl+Return", "confirm-next",
+     "Confirm this cell and go to the next cell that needs attention"},
+    {&TMainActions::ActEditPrevToDo, "ActEditPrevToDo", "Previous cell that needs attention", "Ctrl+Shift+Return",
+     "previous-todo", "Go to the previous cell that needs attention"},
     {&TMainActions::ActToolsToggleTree, "ActToolsToggleTree", "Show Tree", "", "view-tree", ""},
     {&TMainActions::ActToolsCharMap, "ActToolsCharMap", "Open Character Map", "", "tools-charmap", ""},
     {&TMainActions::ActEditFavAdd, "ActEditFavAdd", "Add to Favorites List", "", "favorite-add", ""},
@@ -119,6 +123,10 @@ void CreateActions(TMainActions& A, QWidget* AOwner) {
   // Save answers to both shortcuts: Ctrl+S shown in the menu, Ctrl+Alt+S as the command's own.
   A.ActFileSave->setShortcuts({QKeySequence(QStringLiteral("Ctrl+S")), QKeySequence(QStringLiteral("Ctrl+Alt+S"))});
   A.ActEditRedo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
+  A.ActEditConfirmNext->setShortcuts(
+      {QKeySequence(QStringLiteral("Ctrl+Return")), QKeySequence(QStringLiteral("Ctrl+Enter"))});
+  A.ActEditPrevToDo->setShortcuts(
+      {QKeySequence(QStringLiteral("Ctrl+Shift+Return")), QKeySequence(QStringLiteral("Ctrl+Shift+Enter"))});
   A.ActPagePrev->setData(-1);
   A.ActPageNext->setData(1);
   for (QAction* check : {A.ActCtxRefTagEvaluate, A.ActToolsToggleTree}) {
@@ -142,6 +150,8 @@ void BuildMenus(TMainActions& A, QMenuBar* AMenuBar, QToolBar* AToolBar, QWidget
                       A.ActEditFind,
                       A.ActEditFindNext,
                       A.ActEditFindNextConfirm,
+                      A.ActEditConfirmNext,
+                      A.ActEditPrevToDo,
                       nullptr,
                       A.ActToolsToggleTree,
                       A.ActToolsCharMap,
@@ -269,6 +279,8 @@ void UpdateActionStates(TMainActions& A, const TActionState& S) {
       {A.ActCtxMoveDown, M && W, M},
       {A.ActCtxConfirmItem, F && W && S.SelectionBeyondCol1, true},
       {A.ActCtxRevokeItem, F && W && S.SelectionBeyondCol1, true},
+      {A.ActEditConfirmNext, G, true},
+      {A.ActEditPrevToDo, G, true},
       {A.ActEditUndo, G && W && S.CanUndo, true},
       {A.ActEditRedo, G && W && S.CanRedo, true},
       {A.ActPagePrev, S.PrevExists, true},

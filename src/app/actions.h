@@ -24,6 +24,7 @@ struct TMainActions {
   QAction *ActEditNewLanguage, *ActEditDelLanguage, *ActEditAddMissingLang, *ActEditChangeLngID;
   QAction *ActEditLocales, *ActEditValidLang, *ActEditSelCopy, *ActEditSelIns;
   QAction *ActEditUndo, *ActEditRedo;
+  QAction *ActEditConfirmNext, *ActEditPrevToDo;
   // Grid context menu
   QAction *ActCtxConfirmItem, *ActCtxRevokeItem, *ActCtxMoveUp, *ActCtxMoveDown, *ActCtxTitle;
   QAction *ActCtxGrdEditItem, *ActCtxGrdInsItem, *ActCtxGrdInsComment, *ActCtxGrdDelItem;

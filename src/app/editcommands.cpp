@@ -124,6 +124,7 @@ void TMainForm::watchTab(TTabLanguage* ATab) {
   connect(view, &TLngGridView::currentCellChanging, this, &TMainForm::scheduleActionUpdate);
   connect(view, &TLngGridView::modifiedChanged, this, &TMainForm::scheduleActionUpdate);
   connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TMainForm::scheduleActionUpdate);
+  watchAttention(ATab);
 }
 
 // ---------------------------------------------------------------- languages

@@ -166,6 +166,7 @@ void TMainForm::connectActions() {
   connectInfoCommands();
   connectToolCommands();
   connectSpellCommands();
+  connectAttentionCommands();
   connectRecovery();
   connectFileWatch();
   // The enabling rules depend on focus and selection: re-run them whenever the

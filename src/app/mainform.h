@@ -162,6 +162,21 @@ public:
   // below the current cell; a hit becomes the current cell of its tab.
   void SearchGrids(bool AFirst);
   const TSearchSet& SearchSettings() const { return FSearch; }
+  // ---- the work left (app/attentioncommands.cpp)
+  // "Confirm and go on": confirms the current cell and goes to the next cell
+  // that needs attention in the shown languages, through the files in the
+  // structure tree's order; the other one goes back without confirming. With
+  // none left, the status bar says so and the current cell stays.
+  void ActEditConfirmNextExecute();
+  void ActEditPrevToDoExecute();
+  // The cells of ATab that need attention, as the side views show them; -1
+  // while not counted yet.
+  int AttentionCount(const TTabLanguage* ATab) const;
+  // The item data role of the side views' entries that holds the count painted
+  // after the file's name (none while not counted; a group: the sum of its files).
+  static constexpr int AttentionCountRole = Qt::UserRole + 7;
+  // Every tab shows the rows AKind (a TRowFilterKind) says, and the next run starts with it.
+  void SetRowFilterAll(int AKind);
   // ---- program information (app/infocommand.cpp)
   void ActHelpInfoExecute();
 
@@ -268,6 +283,13 @@ private:
   // Names the languages without a dictionary met since the last time, once each.
   void reportMissingDictionaries();
   void connectRecovery();
+  void connectAttentionCommands();
+  // ATab's count and row filter follow the main window.
+  void watchAttention(TTabLanguage* ATab);
+  void goToAttention(bool AForward);
+  void updateAttentionCount(TTabLanguage* ATab);
+  // The counts beside the files of the structure tree and the sorted list.
+  void showAttentionCounts();
   void connectFileWatch();
   bool loadOneProjectFile(const QString& APath);
   void connectActions();

@@ -108,6 +108,7 @@ void TMainForm::FileShortNameChanged(TTabLanguage* ATab, const QString& AOld) {
       if (QTreeWidgetItem* item = FTreeItems.value(node)) item->setText(0, name);
     }
   --FUpdateCnt;
+  showAttentionCounts();
   SyncFileSelection();
 }
 
@@ -132,6 +133,7 @@ void TMainForm::showTreeNodes() {
   };
   for (const auto& root : FTree.Roots()) add(root.get(), nullptr);
   FTVFiles->expandAll();
+  showAttentionCounts();
 }
 
 void TMainForm::reorderPagesToTree() {

@@ -231,6 +231,10 @@ bool TTabLanguage::LoadFromFile(const QString& AFileName) {
 }
 
 void TTabLanguage::afterLoad() {
+  // Loading leaves placeholder, "<link>" and "_empty_" faults unnoticed: every
+  // caption gets its state now, as korvex-lng gives them, so that the colours,
+  // the filter and the work left count them from the start.
+  if (TLanguage* lng = Grid().Language()) RecomputeCaptionStates(*lng);
   FLoading = true;  // the memo's change event must not mark the header modified
   HeaderToControls();
   FLoading = false;
@@ -370,12 +374,17 @@ void TTabLanguage::SetRowFilter(TRowFilterKind AKind) {
   switch (AKind) {
     case rfAll:
       FLngGrid->SetRowFilter(nullptr);
+      FLngGrid->SetEmptyFilterHint(QString());
       break;
     case rfUnconfirmed:
       FLngGrid->SetRowFilter(UnconfirmedOrEmptyFilter(Grid()));
+      FLngGrid->SetEmptyFilterHint(
+          QStringLiteral("Nothing is left to do in this file for the shown languages:\n"
+                         "every caption is confirmed, filled in and valid."));
       break;
     case rfFindings:
       FLngGrid->SetRowFilter(FindingsFilter(FMainForm->Messages()->MsgList(), Grid()));
+      FLngGrid->SetEmptyFilterHint(QStringLiteral("The last check found nothing in this file."));
       break;
   }
 }

@@ -119,6 +119,16 @@ void TStringGridLng::ConfirmSelection() {
   if (FRow < RowCount() - 1) SelectCell(FCol, FRow + 1);
 }
 
+bool TStringGridLng::ConfirmCell(int ACol, int ARow) {
+  TLangItem* item = RowItem(ARow);
+  const QString code = ColumnToLanguage(ACol);
+  if (!item || item->IsComment() || code.isEmpty() || code == ReferenceLanguage()) return false;
+  if (item->PeekCaptionConfirmed(code)) return false;
+  item->SetCaptionConfirmed(code, true);
+  SetModified(true);
+  return true;
+}
+
 void TStringGridLng::RevokeSelection() {
   for (int row = std::max(FSelection.Top, 1); row <= FSelection.Bottom; ++row) {
     TLangItem* item = RowItem(row);

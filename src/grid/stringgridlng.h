@@ -145,6 +145,10 @@ public:
   void InsertSelection(TGrdLngSelection& ASel);
   void ConfirmSelection();
   void RevokeSelection();
+  // Confirms the caption of cell (ACol, ARow) alone, in any language column
+  // but the main language's; false when it was confirmed already or is no
+  // caption (names, comments, the main language).
+  bool ConfirmCell(int ACol, int ARow);
   bool FindNextToConfirm();
   // Makes the cell a message points at current; false when it belongs elsewhere.
   bool Locate(const TMsgInfo& Msg);

@@ -65,7 +65,7 @@ TEST_F(MainFormAssemblyTest, WindowCommandsMenusAndBars) {
 
   // Every command is an action named after it; the ones without a handler are disabled.
   const TMainActions& A = form.Actions();
-  EXPECT_EQ(A.All.size(), 60);
+  EXPECT_EQ(A.All.size(), 62);
   for (QAction* action : A.All) {
     EXPECT_TRUE(action->objectName().startsWith(QStringLiteral("Act"))) << action->text().toStdString();
     if (!A.Built.contains(action)) {
@@ -77,6 +77,10 @@ TEST_F(MainFormAssemblyTest, WindowCommandsMenusAndBars) {
   EXPECT_EQ(A.ActFileSave->shortcuts(),
             (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+S")), QKeySequence(QStringLiteral("Ctrl+Alt+S"))}));
   EXPECT_EQ(A.ActPageNext->toolTip(), QStringLiteral("Next file"));
+  EXPECT_EQ(A.ActEditConfirmNext->shortcuts(), (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Return")),
+                                                                   QKeySequence(QStringLiteral("Ctrl+Enter"))}));
+  EXPECT_EQ(A.ActEditPrevToDo->shortcuts(), (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+Return")),
+                                                                QKeySequence(QStringLiteral("Ctrl+Shift+Enter"))}));
   EXPECT_TRUE(A.ActCtxRefTagEvaluate->isChecked());
 
   QStringList titles;

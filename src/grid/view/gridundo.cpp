@@ -92,7 +92,7 @@ void TGridUndoRecorder::BeginRecords(int AFirst, int ACount, int ALeft, int ARig
   // Asking whether a caption is confirmed creates a missing main-language
   // record too: it is kept along with the languages of the columns.
   QStringList codes{ReferenceLanguage()};
-  for (int col = std::max(ALeft, 2); col <= ARight; ++col) {
+  for (int col = std::max(ALeft, 1); col <= ARight; ++col) {
     const QString code = grid.ColumnToLanguage(col);
     if (!code.isEmpty() && !codes.contains(code)) codes.append(code);
   }

@@ -69,9 +69,8 @@ public:
   // The same for an operation that only removes those items (delete, cut):
   // the step keeps the removed items themselves instead of copies.
   void BeginRemoval(int AFirst, int ACount);
-  // The records of the languages of grid columns ALeft..ARight (from column 2
-  // on: column 1 is never confirmed) and of the main language, items AFirst
-  // to AFirst + ACount - 1.
+  // The records of the languages of grid columns ALeft..ARight (from column 1
+  // on) and of the main language, items AFirst to AFirst + ACount - 1.
   void BeginRecords(int AFirst, int ACount, int ALeft, int ARight);
   // The range now holds as many more or fewer items as the file gained or lost.
   // APlace: where the step leaves the current cell (default: where it is now).

@@ -82,6 +82,9 @@ public:
   void ConfirmSelection();
   void RevokeSelection();
   bool FindNextToConfirm();
+  // Commits an open editor, then confirms the current cell's caption alone
+  // (ConfirmCell) as one undo step; false when there was nothing to confirm.
+  bool ConfirmCurrentCell();
   bool Locate(const TMsgInfo& Msg);
 
   // ---- cells
@@ -125,6 +128,11 @@ public:
   bool RowFilterActive() const;
   // Items shown (all items without a filter).
   int ShownRowCount() const;
+  // Painted in the middle of the grid while a filter shows no row ("" for nothing).
+  void SetEmptyFilterHint(const QString& AText);
+  const QString& EmptyFilterHint() const { return FEmptyHint; }
+  // The hint is painted now: a filter is set, it shows no row and a hint is given.
+  bool ShowsEmptyFilterHint() const;
 
   // ---- checks
   // The grid's RecomputeStates, then the cells repaint in their true colours.
@@ -219,6 +227,7 @@ protected:
   void hideEvent(QHideEvent* AEvent) override;
   void changeEvent(QEvent* AEvent) override;
   void resizeEvent(QResizeEvent* AEvent) override;
+  void paintEvent(QPaintEvent* AEvent) override;
 
 private:
   friend class TLngGridDelegate;
@@ -314,4 +323,5 @@ private:
   int FUndoBusy = 0;       // an operation is being recorded, or a step applied
   bool FUndoSync = false;  // the modified flag is being set from the stack
   std::unique_ptr<TGridUndoRecorder> FCellEdit;  // the cell text being written
+  QString FEmptyHint;
 };

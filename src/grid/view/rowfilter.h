@@ -11,14 +11,13 @@ class TMsgList;
 // The rows a grid tab shows.
 enum TRowFilterKind {
   rfAll,          // every item
-  rfUnconfirmed,  // items with an unconfirmed or empty translation in a shown language
+  rfUnconfirmed,  // items with a translation that needs attention in a shown language
   rfFindings      // items with a finding of the last check
 };
 
-// Keeps the items where a shown language other than the main language has an
-// unconfirmed caption (the grid's own rule: its counter differs from the main
-// language's) or one the grid paints as missing (no text, or a state that is
-// neither valid nor a changed format order). Comment rows never match.
+// Keeps the items where a caption of a shown language needs attention
+// (NeedsAttention: unconfirmed, empty, "_empty_" or invalid; the main language
+// never does). Comment rows never match.
 TRowFilter UnconfirmedOrEmptyFilter(const TStringGridLng& AGrid);
 // Keeps the rows that a message of AList points at (messages of AGrid only),
 // read from the list at each evaluation.

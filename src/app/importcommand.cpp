@@ -60,9 +60,10 @@ QString exchangeFileLanguage(const QStringList& AFiles, const std::vector<TStrin
 
 void TMainForm::ActFileImportExecute() {
   if (PageCount() == 0) return;
-  const QStringList files = OpenFilesDialog(
-      QStringLiteral("Select language file"), FImportFolder,
-      QStringLiteral("Language and XLIFF files|*.lng;*.xlf;*.xliff|Language files|*.lng|XLIFF files|*.xlf;*.xliff"));
+  const QStringList files =
+      OpenFilesDialog(QStringLiteral("Select language file"), FImportFolder,
+                      QStringLiteral("Language, XLIFF and PO files|*.lng;*.xlf;*.xliff;*.po|Language files|*.lng|XLIFF "
+                                     "files|*.xlf;*.xliff|PO files|*.po"));
   if (files.isEmpty()) return;
   FImportFolder = QFileInfo(files.first()).absolutePath();
   std::vector<TStringGridLng*> grids;

@@ -197,7 +197,8 @@ QStringList TextConvLines(const TLanguage& ALanguage) {
       QString text = r->Caption;
       text.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
       text.replace(QLatin1Char('\r'), QStringLiteral("\\n")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-      lines.append(QStringLiteral("%1 [%2] (%3) %4").arg(item->Name(), r->FID).arg(r->Counter).arg(text));
+      // One arg() call: a name or text holding "%2" must not take a later argument.
+      lines.append(QStringLiteral("%1 [%2] (%3) %4").arg(item->Name(), r->FID, QString::number(r->Counter), text));
     }
   }
   return lines;

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QUrl>
 
 #include "interop/exchange.h"
 #include "interop/inlinecodes.h"
@@ -60,6 +61,13 @@ const QString& referenceNote() {
   return note;
 }
 
+// A location names one file; blanks separate locations, so they (and the
+// escape character) are written as translate-toolkit writes them.
+QString locationOf(const QString& AName) {
+  QString text = AName;
+  return text.replace(QLatin1Char('%'), QStringLiteral("%25")).replace(QLatin1Char(' '), QStringLiteral("%20"));
+}
+
 // The time of the export as gettext writes it: "2027-01-04 14:13+0000".
 QString revisionDate() {
   return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral("+0000");
@@ -89,6 +97,8 @@ public:
           for (const QString& l : ToExchangeBreaks(n).split(QLatin1Char('\n')))
             out += QStringLiteral("#. ") + l + QLatin1Char('\n');
         if (u.Reference) out += QStringLiteral("#. ") + referenceNote() + QLatin1Char('\n');
+        // The item also as the location: po2xliff keeps locations, not msgctxt.
+        out += QStringLiteral("#: ") + locationOf(u.Name) + QLatin1Char('\n');
         QStringList flags;
         if (u.State == xsUnconfirmed) flags.append(QStringLiteral("fuzzy"));
         // Delphi placeholders ("%1:s") are no C format: say so, so that tools
@@ -280,7 +290,8 @@ bool TPo::Read(const QByteArray& ABytes, std::vector<TExchangeFile>& AFiles, QSt
     if (e.HasContext)
       unit.Name = e.Context;
     else if (e.Locations.size() == 1)
-      unit.Name = e.Locations.first();  // what xliff2po makes of a unit's id
+      // What xliff2po makes of a unit's id, with "%2A" for "*".
+      unit.Name = QUrl::fromPercentEncoding(e.Locations.first().toUtf8());
     else {
       AReason = QStringLiteral("the entry \"%1\" has no msgctxt naming its item").arg(e.Id.left(60));
       return false;

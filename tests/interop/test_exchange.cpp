@@ -398,6 +398,19 @@ TEST_F(ExchangeHostile, DamagedOrHostileFilesChangeNothing) {
     EXPECT_TRUE(r.Err.contains(c.Reason)) << r.Err.toStdString();
     EXPECT_EQ(fingerprint(), before);
   }
+  // A file too large to be a returned translation is not read at all (a sparse file: no disk used).
+  {
+    QFile huge(path(QStringLiteral("huge.po")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(257) * 1024 * 1024));
+  }
+  const TRun tooLarge = lng({QStringLiteral("import-po"), QStringLiteral("--language"), kDeu,
+                             QStringLiteral("edge.lng"), QStringLiteral("--from"), QStringLiteral("huge.po")});
+  EXPECT_EQ(tooLarge.Status, 2);
+  EXPECT_TRUE(tooLarge.Err.contains(QStringLiteral("huge.po: the file is larger than 256 MiB")))
+      << tooLarge.Err.toStdString();
+  QFile::remove(path(QStringLiteral("huge.po")));
+
   // A language the target file does not have: said, and nothing changes.
   write(QStringLiteral("sv.xlf"), xliff(unit.arg(QStringLiteral("b")), QString(),
                                         QStringLiteral("source-language=\"en-US\" target-language=\"sv-SE\"")));

@@ -43,13 +43,13 @@ QString quoted(const QString& AText) {
 }
 
 // A keyword and its string, split after each line break as gettext writes it.
+// AText as it is: a caption's CR LF is made LF by the caller.
 void writeString(QString& AOut, const QString& AKeyword, const QString& AText) {
-  const QString text = ToExchangeBreaks(AText);
-  QStringList lines = text.split(QLatin1Char('\n'));
+  QStringList lines = AText.split(QLatin1Char('\n'));
   for (int i = 0; i + 1 < lines.size(); ++i) lines[i] += QLatin1Char('\n');
   if (lines.last().isEmpty()) lines.removeLast();
   if (lines.size() <= 1) {
-    AOut += AKeyword + QLatin1Char(' ') + quoted(text) + QLatin1Char('\n');
+    AOut += AKeyword + QLatin1Char(' ') + quoted(AText) + QLatin1Char('\n');
     return;
   }
   AOut += AKeyword + QStringLiteral(" \"\"\n");
@@ -61,11 +61,18 @@ const QString& referenceNote() {
   return note;
 }
 
-// A location names one file; blanks separate locations, so they (and the
-// escape character) are written as translate-toolkit writes them.
+// A location names one file on one line; blanks separate locations, so they,
+// line breaks and the escape character are written as translate-toolkit
+// writes them ("%20").
 QString locationOf(const QString& AName) {
-  QString text = AName;
-  return text.replace(QLatin1Char('%'), QStringLiteral("%25")).replace(QLatin1Char(' '), QStringLiteral("%20"));
+  QString text;
+  for (const QChar c : AName) {
+    if (c == QLatin1Char('%') || c.isSpace() || c.unicode() < 0x20)
+      text += QString::fromLatin1(QString(c).toUtf8().toPercentEncoding());
+    else
+      text += c;
+  }
+  return text;
 }
 
 // The time of the export as gettext writes it: "2027-01-04 14:13+0000".
@@ -107,8 +114,8 @@ public:
           flags.append(QStringLiteral("no-c-format"));
         if (!flags.isEmpty()) out += QStringLiteral("#, ") + flags.join(QStringLiteral(", ")) + QLatin1Char('\n');
         writeString(out, QStringLiteral("msgctxt"), u.Name);
-        writeString(out, QStringLiteral("msgid"), u.Source);
-        writeString(out, QStringLiteral("msgstr"), u.Target);
+        writeString(out, QStringLiteral("msgid"), ToExchangeBreaks(u.Source));
+        writeString(out, QStringLiteral("msgstr"), ToExchangeBreaks(u.Target));
       }
     }
     return out.toUtf8();

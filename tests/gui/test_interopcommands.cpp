@@ -137,3 +137,23 @@ TEST(XliffCommands, ReturnedPoFileGoesThroughTheSameReview) {
   EXPECT_EQ(language.FindItem(changed->Name)->PeekCaption(DEU, false), QStringLiteral("Geändert"));
   EXPECT_TRUE(tab->Modified());
 }
+
+TEST(XliffCommands, ADamagedXliffFileIsNamedAndChangesNothing) {
+  TDemoProject demo;
+  ASSERT_TRUE(demo.Prepare());
+  ASSERT_TRUE(demo.Start({QStringLiteral("-m:i")}));
+  const QString bad = demo.Path(QStringLiteral("bad.xlf"));
+  QFile out(bad);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("<?xml version=\"1.0\"?>\n<!DOCTYPE xliff [<!ENTITY e \"x\">]>\n<xliff version=\"1.2\"/>\n");
+  out.close();
+  demo.Prompt.Messages.clear();
+  demo.Prompt.FileAnswers.push_back({bad});
+  demo.Prompt.Asked.clear();
+  demo.Form->Actions().ActFileImport->trigger();
+  EXPECT_EQ(demo.Prompt.Asked.size(), 1u) << "only the file: no language asked for a file that cannot be read";
+  ASSERT_EQ(demo.Prompt.Messages.size(), 1u);
+  EXPECT_TRUE(demo.Prompt.Messages[0].contains(bad + QStringLiteral(": the document has a DOCTYPE")))
+      << demo.Prompt.Messages[0].toStdString();
+  for (int i = 0; i < demo.Form->PageCount(); ++i) EXPECT_FALSE(demo.Form->GetTab(i)->Modified());
+}

@@ -42,12 +42,14 @@ QString offeredLanguage(const TLanguage& ALanguage, const QString& APrevious) {
 
 // The language the first readable exchange file (XLIFF, PO) holds, spelt as
 // the open file of its unit spells it; empty when none names a language that
-// its open file has.
-QString exchangeFileLanguage(const QStringList& AFiles, const std::vector<TStringGridLng*>& AGrids) {
+// its open file has. AReadable tells whether any of them could be read.
+QString exchangeFileLanguage(const QStringList& AFiles, const std::vector<TStringGridLng*>& AGrids, bool& AReadable) {
+  AReadable = false;
   for (const QString& file : AFiles) {
     std::vector<TExchangeFile> read;
     QString error;
     if (!ExchangeFormatFor(file) || !ReadExchangeFile(file, read, error)) continue;
+    AReadable = true;
     for (const TExchangeFile& f : read)
       for (TStringGridLng* grid : AGrids)
         if (grid->Language() && grid->Language()->LngFileID().compare(f.Unit, Qt::CaseInsensitive) == 0)
@@ -60,9 +62,10 @@ QString exchangeFileLanguage(const QStringList& AFiles, const std::vector<TStrin
 
 void TMainForm::ActFileImportExecute() {
   if (PageCount() == 0) return;
-  const QStringList files = OpenFilesDialog(
-      QStringLiteral("Select language file"), FImportFolder,
-      QStringLiteral("Language and XLIFF files|*.lng;*.xlf;*.xliff|Language files|*.lng|XLIFF files|*.xlf;*.xliff"));
+  const QStringList files =
+      OpenFilesDialog(QStringLiteral("Select language file"), FImportFolder,
+                      QStringLiteral("Language, XLIFF and PO files|*.lng;*.xlf;*.xliff;*.po|Language files|*.lng|XLIFF "
+                                     "files|*.xlf;*.xliff|PO files|*.po"));
   if (files.isEmpty()) return;
   FImportFolder = QFileInfo(files.first()).absolutePath();
   std::vector<TStringGridLng*> grids;
@@ -74,13 +77,14 @@ void TMainForm::ActFileImportExecute() {
   // languages come from the first readable file. An XLIFF file names its
   // language itself; one that names none is asked about like a language file.
   QString lang = FImportLang;
+  bool readable = false;
   if (std::unique_ptr<TLanguage> first = firstReadableFile(files)) {
     lang = offeredLanguage(*first, FImportLang);
     if (!SelectFileLanguage(QStringLiteral("Select language to import"), QString(), lang, first.get())) return;
     FImportLang = lang;
-  } else if (const QString named = exchangeFileLanguage(files, grids); !named.isEmpty()) {
+  } else if (const QString named = exchangeFileLanguage(files, grids, readable); !named.isEmpty()) {
     lang = FImportLang = named;
-  } else if (TLanguage* active = GetGrid()->Grid().Language(); active && ExchangeFormatFor(files.first())) {
+  } else if (TLanguage* active = GetGrid()->Grid().Language(); active && readable) {
     lang = offeredLanguage(*active, FImportLang);
     if (!SelectFileLanguage(QStringLiteral("Select language to import"), QString(), lang, active)) return;
     FImportLang = lang;

@@ -156,7 +156,7 @@ bool reportAndSaveImport(TGridSet& set, const TImportResult& result) {
       }
     }
     const int imported = i < result.Imported.size() ? result.Imported[i] : 0;
-    printOut(QStringLiteral("%1: %2 captions imported").arg(set.Paths[i]).arg(imported));
+    printOut(QStringLiteral("%1: %2 captions imported").arg(set.Paths[i], QString::number(imported)));
   }
   return ok;
 }

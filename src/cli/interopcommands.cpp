@@ -71,7 +71,7 @@ int exportCommand(const QString& ACommand, QStringList AArgs) {
   if (!exchangeFilesOf(o, files, loaded)) return 2;
   if (xliff) {
     if (!writeOut(o.Output, XliffFormat(version).Write(files, o.Language))) return 2;
-    printOut(QStringLiteral("%1: %2 files exported").arg(o.Output).arg(files.size()));
+    printOut(QStringLiteral("%1: %2 files exported").arg(o.Output, QString::number(files.size())));
     return loaded ? 0 : 2;
   }
   // A PO file holds one language file: several go into a folder, one file each.
@@ -83,7 +83,7 @@ int exportCommand(const QString& ACommand, QStringList AArgs) {
   for (const TExchangeFile& f : files) {
     const QString out = folder ? QDir(o.Output).filePath(f.Unit + QStringLiteral(".po")) : o.Output;
     if (!writeOut(out, PoFormat().Write({f}, o.Language))) return 2;
-    printOut(QStringLiteral("%1: %2 entries exported").arg(out).arg(f.Units.size()));
+    printOut(QStringLiteral("%1: %2 entries exported").arg(out, QString::number(f.Units.size())));
   }
   return loaded ? 0 : 2;
 }

@@ -46,7 +46,11 @@ const char kUsage[] =
     "  --as-loaded        keep caption states as loading leaves them\n"
     "\n"
     "  --help             show this text\n"
-    "  --version          show the program's version\n";
+    "  --version          show the program's version\n"
+    "\n"
+    "Exit status: 0 done; 1 check found an error, or merge left conflicts (ours kept);\n"
+    "2 a file could not be read or written, an XLIFF or PO file was damaged or refused,\n"
+    "or the command line was wrong.\n";
 
 }  // namespace
 

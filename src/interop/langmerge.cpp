@@ -1,6 +1,7 @@
 #include "interop/langmerge.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <optional>
 
@@ -103,17 +104,24 @@ public:
 private:
   static QString pick(const QString& b, const QString& o, const QString& t) { return b == o ? t : o; }
 
-  // Ours' items in ours' order; an item only theirs has comes after the
-  // nearest item before it in theirs that the output already holds.
+  // Ours' items in ours' order; the items only theirs has follow the nearest
+  // item before them in theirs that ours has (at the start when none), in
+  // theirs' order. Linear: files of a hundred thousand items merge at once.
   QStringList mergedOrder() const {
-    QStringList order = FOursKeys.Keys();
-    QString previous;
+    QSet<QString> ours;
+    for (const QString& key : FOursKeys.Keys()) ours.insert(key);
+    QHash<QString, QStringList> after;  // anchor in ours ("" for the start) -> theirs' new items
+    QString anchor;
     for (const QString& key : FTheirsKeys.Keys()) {
-      if (!order.contains(key)) {
-        const qsizetype at = previous.isEmpty() ? -1 : order.indexOf(previous);
-        order.insert(at + 1, key);
-      }
-      previous = key;
+      if (ours.contains(key))
+        anchor = key;
+      else
+        after[anchor].append(key);
+    }
+    QStringList order = after.value(QString());
+    for (const QString& key : FOursKeys.Keys()) {
+      order.append(key);
+      order += after.value(key);
     }
     return order;
   }
@@ -197,7 +205,8 @@ QStringList TextConvLines(const TLanguage& ALanguage) {
       QString text = r->Caption;
       text.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
       text.replace(QLatin1Char('\r'), QStringLiteral("\\n")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-      lines.append(QStringLiteral("%1 [%2] (%3) %4").arg(item->Name(), r->FID).arg(r->Counter).arg(text));
+      // One arg() call: a name or text holding "%2" must not take a later argument.
+      lines.append(QStringLiteral("%1 [%2] (%3) %4").arg(item->Name(), r->FID, QString::number(r->Counter), text));
     }
   }
   return lines;

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QUrl>
 
 #include "interop/exchange.h"
 #include "interop/inlinecodes.h"
@@ -42,13 +43,13 @@ QString quoted(const QString& AText) {
 }
 
 // A keyword and its string, split after each line break as gettext writes it.
+// AText as it is: a caption's CR LF is made LF by the caller.
 void writeString(QString& AOut, const QString& AKeyword, const QString& AText) {
-  const QString text = ToExchangeBreaks(AText);
-  QStringList lines = text.split(QLatin1Char('\n'));
+  QStringList lines = AText.split(QLatin1Char('\n'));
   for (int i = 0; i + 1 < lines.size(); ++i) lines[i] += QLatin1Char('\n');
   if (lines.last().isEmpty()) lines.removeLast();
   if (lines.size() <= 1) {
-    AOut += AKeyword + QLatin1Char(' ') + quoted(text) + QLatin1Char('\n');
+    AOut += AKeyword + QLatin1Char(' ') + quoted(AText) + QLatin1Char('\n');
     return;
   }
   AOut += AKeyword + QStringLiteral(" \"\"\n");
@@ -58,6 +59,20 @@ void writeString(QString& AOut, const QString& AKeyword, const QString& AText) {
 const QString& referenceNote() {
   static const QString note = QStringLiteral("Reference tag: keep it as it is.");
   return note;
+}
+
+// A location names one file on one line; blanks separate locations, so they,
+// line breaks and the escape character are written as translate-toolkit
+// writes them ("%20").
+QString locationOf(const QString& AName) {
+  QString text;
+  for (const QChar c : AName) {
+    if (c == QLatin1Char('%') || c.isSpace() || c.unicode() < 0x20)
+      text += QString::fromLatin1(QString(c).toUtf8().toPercentEncoding());
+    else
+      text += c;
+  }
+  return text;
 }
 
 // The time of the export as gettext writes it: "2027-01-04 14:13+0000".
@@ -89,6 +104,8 @@ public:
           for (const QString& l : ToExchangeBreaks(n).split(QLatin1Char('\n')))
             out += QStringLiteral("#. ") + l + QLatin1Char('\n');
         if (u.Reference) out += QStringLiteral("#. ") + referenceNote() + QLatin1Char('\n');
+        // The item also as the location: po2xliff keeps locations, not msgctxt.
+        out += QStringLiteral("#: ") + locationOf(u.Name) + QLatin1Char('\n');
         QStringList flags;
         if (u.State == xsUnconfirmed) flags.append(QStringLiteral("fuzzy"));
         // Delphi placeholders ("%1:s") are no C format: say so, so that tools
@@ -97,8 +114,8 @@ public:
           flags.append(QStringLiteral("no-c-format"));
         if (!flags.isEmpty()) out += QStringLiteral("#, ") + flags.join(QStringLiteral(", ")) + QLatin1Char('\n');
         writeString(out, QStringLiteral("msgctxt"), u.Name);
-        writeString(out, QStringLiteral("msgid"), u.Source);
-        writeString(out, QStringLiteral("msgstr"), u.Target);
+        writeString(out, QStringLiteral("msgid"), ToExchangeBreaks(u.Source));
+        writeString(out, QStringLiteral("msgstr"), ToExchangeBreaks(u.Target));
       }
     }
     return out.toUtf8();
@@ -280,7 +297,8 @@ bool TPo::Read(const QByteArray& ABytes, std::vector<TExchangeFile>& AFiles, QSt
     if (e.HasContext)
       unit.Name = e.Context;
     else if (e.Locations.size() == 1)
-      unit.Name = e.Locations.first();  // what xliff2po makes of a unit's id
+      // What xliff2po makes of a unit's id, with "%2A" for "*".
+      unit.Name = QUrl::fromPercentEncoding(e.Locations.first().toUtf8());
     else {
       AReason = QStringLiteral("the entry \"%1\" has no msgctxt naming its item").arg(e.Id.left(60));
       return false;

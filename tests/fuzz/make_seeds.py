@@ -106,13 +106,18 @@ def seeds_caption(src, out):
             count += 1
 
 
+def seeds_exchange(src, out):
+    # The checked-in seeds (XLIFF 1.2 and 2.0, PO, and what translate-toolkit makes of them) are enough.
+    pass
+
+
 def main():
     src, target, out = pathlib.Path(sys.argv[1]), sys.argv[2], pathlib.Path(sys.argv[3])
     out.mkdir(parents=True, exist_ok=True)
     for f in sorted((src / 'tests/fuzz/seeds' / target).glob('*')):
         write(out, f.name, f.read_bytes())
     {'fuzz_langfile': seeds_langfile, 'fuzz_inifile': seeds_inifile, 'fuzz_caption': seeds_caption,
-     'fuzz_project': seeds_project}[target](src, out)
+     'fuzz_project': seeds_project, 'fuzz_exchange': seeds_exchange}[target](src, out)
 
 
 if __name__ == '__main__':

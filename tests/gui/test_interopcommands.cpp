@@ -18,6 +18,7 @@
 #include "grid/importlng.h"
 #include "grid/view/lnggridview.h"
 #include "guitesthelpers.h"
+#include "interop/exchange.h"
 
 namespace {
 const QString DEU = QStringLiteral("DEU");
@@ -25,6 +26,28 @@ QByteArray fileBytes(const QString& AFile) {
   QFile f(AFile);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+struct TImported {
+  QStringList Pages;
+  int Rows = -1;  // of the first page
+};
+
+// Runs File > Import on AFile and accepts its first page.
+TImported importThroughDialog(TDemoProject& ADemo, const QString& AFile) {
+  ADemo.Prompt.Asked.clear();
+  ADemo.Prompt.FileAnswers.push_back({AFile});
+  TImported result;
+  ActOnNextModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<TFmImportLng*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    for (int i = 0; i < dialog->PageCount(); ++i) result.Pages << dialog->PageControl()->tabText(i);
+    result.Rows = dialog->Session().PageGrid(0)->Language()->ItemCount();
+    QTest::mouseClick(dialog->BtnOK(), Qt::LeftButton);
+    if (dialog->isVisible()) dialog->reject();
+  });
+  ADemo.Form->Actions().ActFileImport->trigger();
+  return result;
+}
+
 }  // namespace
 
 TEST(XliffCommands, ExportedFileComesBackThroughTheImportReview) {
@@ -78,25 +101,59 @@ TEST(XliffCommands, ExportedFileComesBackThroughTheImportReview) {
   out.write(bytes);
   out.close();
 
-  demo.Prompt.Asked.clear();
-  demo.Prompt.FileAnswers.push_back({xlf});
-  QStringList pages;
-  int rows = -1;
-  ActOnNextModal([&](QWidget* modal) {
-    auto* dialog = qobject_cast<TFmImportLng*>(modal);
-    ASSERT_NE(dialog, nullptr);
-    for (int i = 0; i < dialog->PageCount(); ++i) pages << dialog->PageControl()->tabText(i);
-    rows = dialog->Session().PageGrid(0)->Language()->ItemCount();
-    QTest::mouseClick(dialog->BtnOK(), Qt::LeftButton);
-    if (dialog->isVisible()) dialog->reject();
-  });
-  form.Actions().ActFileImport->trigger();
+  const TImported imported = importThroughDialog(demo, xlf);
   ASSERT_EQ(demo.Prompt.Asked.size(), 1u) << "no language question: the file names German";
   EXPECT_TRUE(demo.Prompt.Asked[0].Filter.contains(QStringLiteral("*.xlf")));
-  EXPECT_EQ(pages, QStringList{unit});
-  EXPECT_EQ(rows, 1) << "only the changed caption is listed";
+  EXPECT_EQ(imported.Pages, QStringList{unit});
+  EXPECT_EQ(imported.Rows, 1) << "only the changed caption is listed";
   EXPECT_EQ(changed->PeekCaption(DEU, false), QStringLiteral("Neu übersetzt"));
   EXPECT_TRUE(changed->PeekCaptionConfirmed(DEU));
   EXPECT_TRUE(tab->Modified());
   EXPECT_EQ(tab->Grid().VisibleLanguages(), QStringLiteral("ENU,DEU"));
+}
+
+TEST(XliffCommands, ReturnedPoFileGoesThroughTheSameReview) {
+  TDemoProject demo;
+  ASSERT_TRUE(demo.Prepare());
+  ASSERT_TRUE(demo.Start({QStringLiteral("-m:i")}));
+  TTabLanguage* tab = demo.Form->GetTab();
+  TLanguage& language = *tab->Grid().Language();
+  TExchangeFile exported = ExchangeFileOf(language, DEU);
+  TExchangeUnit* changed = nullptr;
+  for (TExchangeUnit& u : exported.Units)
+    if (u.State == xsConfirmed && !u.Reference && !changed) changed = &u;
+  ASSERT_NE(changed, nullptr);
+  changed->Target = QStringLiteral("Geändert");
+  const QString po = demo.Path(language.LngFileID() + QStringLiteral(".po"));
+  QFile out(po);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(PoFormat().Write({exported}, DEU));
+  out.close();
+
+  const TImported imported = importThroughDialog(demo, po);
+  EXPECT_EQ(demo.Prompt.Asked.size(), 1u) << "the PO header names German";
+  EXPECT_EQ(imported.Pages, QStringList{language.LngFileID()});
+  EXPECT_EQ(imported.Rows, 1);
+  EXPECT_EQ(language.FindItem(changed->Name)->PeekCaption(DEU, false), QStringLiteral("Geändert"));
+  EXPECT_TRUE(tab->Modified());
+}
+
+TEST(XliffCommands, ADamagedXliffFileIsNamedAndChangesNothing) {
+  TDemoProject demo;
+  ASSERT_TRUE(demo.Prepare());
+  ASSERT_TRUE(demo.Start({QStringLiteral("-m:i")}));
+  const QString bad = demo.Path(QStringLiteral("bad.xlf"));
+  QFile out(bad);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("<?xml version=\"1.0\"?>\n<!DOCTYPE xliff [<!ENTITY e \"x\">]>\n<xliff version=\"1.2\"/>\n");
+  out.close();
+  demo.Prompt.Messages.clear();
+  demo.Prompt.FileAnswers.push_back({bad});
+  demo.Prompt.Asked.clear();
+  demo.Form->Actions().ActFileImport->trigger();
+  EXPECT_EQ(demo.Prompt.Asked.size(), 1u) << "only the file: no language asked for a file that cannot be read";
+  ASSERT_EQ(demo.Prompt.Messages.size(), 1u);
+  EXPECT_TRUE(demo.Prompt.Messages[0].contains(bad + QStringLiteral(": the document has a DOCTYPE")))
+      << demo.Prompt.Messages[0].toStdString();
+  for (int i = 0; i < demo.Form->PageCount(); ++i) EXPECT_FALSE(demo.Form->GetTab(i)->Modified());
 }

@@ -134,9 +134,9 @@ TEST_F(ExchangeRoundTrip, StatesGoBothWays) {
        {},
        QStringLiteral("s.po"),
        [&](QString& t) {
-         inUnit(t, QStringLiteral("#, no-c-format\nmsgctxt \"F.Confirmed\""), QStringLiteral("#, no-c-format"),
+         inUnit(t, QStringLiteral("#: F.Confirmed\n#, no-c-format"), QStringLiteral("#, no-c-format"),
                 QStringLiteral("#, fuzzy, no-c-format"));
-         inUnit(t, QStringLiteral("#, fuzzy\nmsgctxt \"F.Unconfirmed\""), QStringLiteral("#, fuzzy\n"), QString());
+         inUnit(t, QStringLiteral("#: F.Unconfirmed\n#, fuzzy\n"), QStringLiteral("#, fuzzy\n"), QString());
          inUnit(t, QStringLiteral("msgctxt \"F.Btn.Hint\""), QStringLiteral("msgstr \"Fisch & Chips\""),
                 QStringLiteral("msgstr \"\""));
        }},
@@ -208,7 +208,18 @@ TEST_F(ExchangeRoundTrip, InlineCodesComeBackExactly) {
   EXPECT_TRUE(x20.contains(QStringLiteral("<ph id=\"1\" dataRef=\"d2\"")));
 }
 
-class ExchangeToolkit : public ExchangeTest {};
+class ExchangeToolkit : public ExchangeTest {
+protected:
+  // edge.lng's German exported as edge.xlf and turned into edge.po by xliff2po.
+  bool edgeThroughXliff2po() {
+    const TRun ex = lng({QStringLiteral("export-xliff"), QStringLiteral("--language"), kDeu, QStringLiteral("-o"),
+                         QStringLiteral("edge.xlf"), QStringLiteral("edge.lng")});
+    const TRun conv = tool(QStringLiteral("xliff2po"), {QStringLiteral("-i"), QStringLiteral("edge.xlf"),
+                                                        QStringLiteral("-o"), QStringLiteral("edge.po")});
+    EXPECT_EQ(conv.Status, 0) << conv.Err.toStdString();
+    return ex.Status == 0 && conv.Status == 0;
+  }
+};
 
 TEST_F(ExchangeToolkit, Xliff2poFindsEveryUnitWithSourceAndTarget) {
   ASSERT_EQ(lng({QStringLiteral("export-xliff"), QStringLiteral("--language"), kDeu, QStringLiteral("-o"),
@@ -248,14 +259,7 @@ TEST_F(ExchangeToolkit, Xliff2poFindsEveryUnitWithSourceAndTarget) {
 }
 
 TEST_F(ExchangeToolkit, TargetsChangedThroughPoAndPo2xliffImportExactly) {
-  ASSERT_EQ(lng({QStringLiteral("export-xliff"), QStringLiteral("--language"), kDeu, QStringLiteral("-o"),
-                 QStringLiteral("edge.xlf"), QStringLiteral("edge.lng")})
-                .Status,
-            0);
-  ASSERT_EQ(tool(QStringLiteral("xliff2po"),
-                 {QStringLiteral("-i"), QStringLiteral("edge.xlf"), QStringLiteral("-o"), QStringLiteral("edge.po")})
-                .Status,
-            0);
+  ASSERT_TRUE(edgeThroughXliff2po());
   const QJsonObject changes{{QStringLiteral("F.Confirmed"), QStringLiteral("&Öffne %s jetzt")},
                             {QStringLiteral("F.Marker"), QStringLiteral("Markierung")},
                             {QStringLiteral("F.Lines"), QStringLiteral("Eins\nZwei\tvier")}};
@@ -311,10 +315,10 @@ TEST_F(ExchangeToolkit, MsgfmtAndPofilterAcceptTheExport) {
   }
   // The Delphi placeholders are marked as no C format.
   const QString edge = QString::fromUtf8(read(QStringLiteral("po-DEU/edge.po")));
-  EXPECT_TRUE(edge.contains(
-      QStringLiteral("#, no-c-format\nmsgctxt \"*slngArgs\"\nmsgid \"%0:d of %1:s (100%%) <link>Help</link>\"")))
+  EXPECT_TRUE(edge.contains(QStringLiteral(
+      "#: *slngArgs\n#, no-c-format\nmsgctxt \"*slngArgs\"\nmsgid \"%0:d of %1:s (100%%) <link>Help</link>\"")))
       << edge.toStdString();
-  EXPECT_TRUE(edge.contains(QStringLiteral("#, fuzzy\nmsgctxt \"F.Unconfirmed\"")));
+  EXPECT_TRUE(edge.contains(QStringLiteral("#: F.Unconfirmed\n#, fuzzy\nmsgctxt \"F.Unconfirmed\"")));
 }
 
 class ExchangeHostile : public ExchangeTest {};
@@ -394,6 +398,19 @@ TEST_F(ExchangeHostile, DamagedOrHostileFilesChangeNothing) {
     EXPECT_TRUE(r.Err.contains(c.Reason)) << r.Err.toStdString();
     EXPECT_EQ(fingerprint(), before);
   }
+  // A file too large to be a returned translation is not read at all (a sparse file: no disk used).
+  {
+    QFile huge(path(QStringLiteral("huge.po")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(257) * 1024 * 1024));
+  }
+  const TRun tooLarge = lng({QStringLiteral("import-po"), QStringLiteral("--language"), kDeu,
+                             QStringLiteral("edge.lng"), QStringLiteral("--from"), QStringLiteral("huge.po")});
+  EXPECT_EQ(tooLarge.Status, 2);
+  EXPECT_TRUE(tooLarge.Err.contains(QStringLiteral("huge.po: the file is larger than 256 MiB")))
+      << tooLarge.Err.toStdString();
+  QFile::remove(path(QStringLiteral("huge.po")));
+
   // A language the target file does not have: said, and nothing changes.
   write(QStringLiteral("sv.xlf"), xliff(unit.arg(QStringLiteral("b")), QString(),
                                         QStringLiteral("source-language=\"en-US\" target-language=\"sv-SE\"")));
@@ -406,4 +423,43 @@ TEST_F(ExchangeHostile, DamagedOrHostileFilesChangeNothing) {
                           QStringLiteral("edge.lng"), QStringLiteral("--from"), QStringLiteral("ok.xlf")});
   EXPECT_TRUE(other.Err.contains(QStringLiteral("are in language de-DE, not FRA"))) << other.Err.toStdString();
   EXPECT_EQ(fingerprint(), before);
+}
+
+// The PO ways through translate-toolkit: xliff2po's PO (items as locations,
+// "*" written as "%2A") read by import-po, and our PO through po2xliff (which
+// keeps the locations, not msgctxt) read by import-xliff.
+TEST_F(ExchangeToolkit, PoThroughTheToolkitComesBackExactly) {
+  const QStringList before = captions(QStringLiteral("edge.lng"));
+  const auto unchanged = fingerprint();
+  ASSERT_TRUE(edgeThroughXliff2po());
+  ASSERT_TRUE(read(QStringLiteral("edge.po")).contains("#: %2AslngArgs"));
+  TRun im = lng({QStringLiteral("import-po"), QStringLiteral("--language"), kDeu, QStringLiteral("edge.lng"),
+                 QStringLiteral("--from"), QStringLiteral("edge.po")});
+  EXPECT_EQ(im.Status, 0) << im.Err.toStdString();
+  EXPECT_TRUE(im.Out.contains(QStringLiteral("edge.lng: 0 captions imported"))) << im.Out.toStdString();
+  EXPECT_EQ(fingerprint(), unchanged);
+
+  // po2xliff names the <file> after the PO file, which names the unit.
+  ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("po")));
+  ASSERT_EQ(lng({QStringLiteral("export-po"), QStringLiteral("--language"), kDeu, QStringLiteral("-o"),
+                 QStringLiteral("po/edge.po"), QStringLiteral("edge.lng")})
+                .Status,
+            0);
+  const QJsonObject changes{{QStringLiteral("*slngArgs"), QStringLiteral("%1:s aus %0:d (100%%) <link>Hilfe</link>")}};
+  ASSERT_EQ(run(kPython, {QStringLiteral("-c"), QString::fromLatin1(kSetTargets), QStringLiteral("po/edge.po"),
+                          QString::fromUtf8(QJsonDocument(changes).toJson(QJsonDocument::Compact))})
+                .Status,
+            0);
+  ASSERT_EQ(tool(QStringLiteral("po2xliff"), {QStringLiteral("-i"), QStringLiteral("po/edge.po"), QStringLiteral("-o"),
+                                              QStringLiteral("edge2.xlf")})
+                .Status,
+            0);
+  im = lng({QStringLiteral("import-xliff"), QStringLiteral("--language"), kDeu, QStringLiteral("edge.lng"),
+            QStringLiteral("--from"), QStringLiteral("edge2.xlf")});
+  EXPECT_EQ(im.Status, 0) << im.Err.toStdString();
+  const QStringList after = captions(QStringLiteral("edge.lng"));
+  EXPECT_EQ(added(before, after),
+            QStringList{QStringLiteral("*slngArgs [DEU] (1) %1:s aus %0:d (100%%) <link>Hilfe</link>")})
+      << im.Out.toStdString() << im.Err.toStdString();
+  EXPECT_EQ(added(after, before).size(), 1);
 }

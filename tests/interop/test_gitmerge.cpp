@@ -143,8 +143,10 @@ TEST(LangMerge, AnItemAbsentFromTheBaseAddedOnBothSides) {
 }
 
 TEST(LangMerge, TextConvShowsLineBreaksInOneLine) {
-  const auto l = lng({item(QStringLiteral("F.T"), {QStringLiteral("ENU:3:One&#13;&#10;Two")})});
-  EXPECT_EQ(TextConvLines(*l), QStringList{QStringLiteral("F.T [ENU] (3) One\\nTwo")});
+  const auto l = lng({item(QStringLiteral("F.T"), {QStringLiteral("ENU:3:One&#13;&#10;Two")}),
+                      item(QStringLiteral("%2A%1"), {QStringLiteral("ENU:4:%3 of %2")})});
+  EXPECT_EQ(TextConvLines(*l),
+            (QStringList{QStringLiteral("F.T [ENU] (3) One\\nTwo"), QStringLiteral("%2A%1 [ENU] (4) %3 of %2")}));
 }
 
 namespace {
@@ -166,6 +168,14 @@ protected:
   TRun git(const QStringList& AArgs) {
     QProcess p;
     p.setWorkingDirectory(Dir.path());
+    // The repository of the test alone: no configuration of the user or the
+    // machine, and no repository the test runner may stand in.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_OBJECT_DIRECTORY", "GIT_CONFIG"})
+      env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("HOME"), Dir.path());
+    env.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral("git"), AArgs);
     EXPECT_TRUE(p.waitForFinished(60000));
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};

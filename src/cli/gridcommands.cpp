@@ -126,18 +126,9 @@ int cmdImport(const QStringList& AArgs) {
       // Saving it would drop the items after the fault; the import took nothing into it.
       printErr(QStringLiteral("%1: not saved: the file was not read completely").arg(set.Paths[i]));
       ok = false;
-    } else if (g.Modified()) {
-      try {
-        if (!g.SaveToFile()) {
-          printErr(QStringLiteral("%1: could not be saved: %2").arg(set.Paths[i], g.Language()->SaveError()));
-          ok = false;
-          continue;
-        }
-      } catch (const Exception& e) {
-        printErr(e.Message());
-        ok = false;
-        continue;
-      }
+    } else if (g.Modified() && !saveReported(set.Paths[i], *g.Language(), [&] { return g.SaveToFile(); })) {
+      ok = false;
+      continue;
     }
     printOut(QStringLiteral("%1: %2 captions imported").arg(set.Paths[i]).arg(result.Imported[i]));
   }

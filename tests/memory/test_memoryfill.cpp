@@ -1,0 +1,60 @@
+// The pairs a file gives the memory, and pre-translation from it.
+
+#include "memory/memoryfill.h"
+#include "memorytest.h"
+
+namespace {
+
+QStringList pairTexts(const std::vector<TMemoryPair>& APairs) {
+  QStringList list;
+  for (const TMemoryPair& p : APairs)
+    list.append(QStringLiteral("%1|%2|%3|%4").arg(p.Item, p.Source, p.Language, p.Translation));
+  return list;
+}
+
+}  // namespace
+
+TEST_F(MemoryTest, OnlyConfirmedNonEmptyTranslationsGoIntoTheMemory) {
+  auto l = file({{"Open", "Open", "Öffnen", true},
+                 {"Close", "Close", "Schließen", false},
+                 {"Empty", "Print", "_empty_", true},
+                 {"New", "New", nullptr, false},
+                 {"NoEnglish", "", "Etwas", true}});
+  l->Add(QStringLiteral("# comment"), true);
+  TLangItem* ref = l->Add(QStringLiteral("Again"), false);
+  ref->SetCaption(QStringLiteral("ENU"), QStringLiteral("!$!Ref!Open"));
+  ref->SetCaption(QStringLiteral("DEU"), QStringLiteral("!$!Ref!Open"));
+  EXPECT_EQ(pairTexts(ConfirmedPairs(*l, QStringLiteral("main"), 7)),
+            (QStringList{QStringLiteral("Open|Open|DEU|Öffnen"), QStringLiteral("Again|Open|DEU|Öffnen")}));
+}
+
+TEST_F(MemoryTest, PretranslationFillsOnlyUnconfirmedEmptyOrUntranslatedCaptions) {
+  auto store = open();
+  ASSERT_TRUE(store->Add({pair("Open", "DEU", "Öffnen"), pair("Close", "DEU", "Schließen"),
+                          pair("Print", "DEU", "Drucken"), pair("Save", "DEU", "Speichern"),
+                          pair("Save all files", "DEU", "Alle Dateien speichern")}));
+  auto l = file({{"A", "Open", nullptr, false},          // missing: filled
+                 {"B", "Close", "_empty_", false},       // marker: filled
+                 {"C", "Print", "Print", false},         // equal to the English: filled
+                 {"D", "Save", "Sichern", false},        // a translation of its own: kept
+                 {"E", "Save", "Save", true},            // confirmed: never touched
+                 {"F", "Save all open files", nullptr, false},  // only a fuzzy match (75)
+                 {"G", "Nothing like it", nullptr, false}});
+  const std::vector<TPretranslation> plan = PlanPretranslation(*l, *store, QStringLiteral("DEU"), 100);
+  ASSERT_EQ(plan.size(), 3u);
+  ApplyPretranslation(*l, plan);
+  const QString deu = QStringLiteral("DEU");
+  EXPECT_EQ(l->Item(0)->PeekCaption(deu, false), QStringLiteral("Öffnen"));
+  EXPECT_EQ(l->Item(1)->PeekCaption(deu, false), QStringLiteral("Schließen"));
+  EXPECT_EQ(l->Item(2)->PeekCaption(deu, false), QStringLiteral("Drucken"));
+  EXPECT_EQ(l->Item(3)->PeekCaption(deu, false), QStringLiteral("Sichern"));
+  EXPECT_EQ(l->Item(4)->PeekCaption(deu, false), QStringLiteral("Save"));
+  EXPECT_TRUE(l->Item(4)->PeekCaptionConfirmed(deu));
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(l->Item(i)->PeekCaptionConfirmed(deu)) << i;
+  // A lower minimum takes the fuzzy match too.
+  const std::vector<TPretranslation> fuzzy = PlanPretranslation(*l, *store, deu, 70);
+  ASSERT_EQ(fuzzy.size(), 1u);
+  EXPECT_EQ(fuzzy[0].Index, 5);
+  EXPECT_EQ(fuzzy[0].Text, QStringLiteral("Alle Dateien speichern"));
+  EXPECT_EQ(fuzzy[0].Score, 75);
+}

@@ -100,6 +100,8 @@ private:
 
 // Runs ASql with AValues bound in order; false when it failed.
 bool run(QSqlQuery& AQuery, const QString& ASql, const QVariantList& AValues = {}) {
+  // Without values the text runs as it is: PostgreSQL prepares no DDL.
+  if (AValues.isEmpty()) return AQuery.exec(ASql);
   if (!AQuery.prepare(ASql)) return false;
   for (int i = 0; i < AValues.size(); ++i) AQuery.bindValue(i, AValues[i]);
   return AQuery.exec();
@@ -223,7 +225,16 @@ bool TSqlMemoryStore::prepareSchema() {
     run(q, QStringLiteral("PRAGMA journal_mode=WAL"));
     run(q, QStringLiteral("PRAGMA synchronous=NORMAL"));
   }
+  // "already exists, skipping" is no news to the user.
+  if (FPostgres) run(q, QStringLiteral("SET client_min_messages TO WARNING"));
   if (!begin()) return false;
+  // Two first connections at once would race on creating the same tables;
+  // the server lets one create them while the other waits.
+  if (FPostgres && !run(q, QStringLiteral("SELECT pg_advisory_xact_lock(7355608)"))) {
+    fail(QStringLiteral("cannot create the memory's tables"), q.lastError().text());
+    rollback();
+    return false;
+  }
   const std::vector<const char*> schema = FPostgres ? std::vector<const char*>(std::begin(kPostgresSchema), std::end(kPostgresSchema))
                                                      : std::vector<const char*>(std::begin(kSqliteSchema), std::end(kSqliteSchema));
   for (const char* const sql : schema) {

@@ -17,6 +17,8 @@ void RegisterCaptionBenchmarks();
 void RegisterCheckBenchmarks(const std::vector<const TBenchCorpus*>& ACorpora);
 // "Find ..." through a whole file that holds no hit (benchsearch.cpp).
 void RegisterSearchBenchmarks(const std::vector<const TBenchCorpus*>& ACorpora);
+// Building the translation memory from a file, and lookups in it (benchmemory.cpp).
+void RegisterMemoryBenchmarks(const std::vector<const TBenchCorpus*>& ACorpora);
 // Child side of the check benchmark: the baseline walk of one file, exit status 0 on success.
 int RunBaselineWalkProcess(const char* AFileName);
 // Frees the models the saving benchmarks kept loaded.

@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
   RegisterCaptionBenchmarks();
   RegisterCheckBenchmarks(corpora);
   RegisterSearchBenchmarks(corpora);
+  RegisterMemoryBenchmarks(corpora);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (!flags.MemoryOnly) {

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 QString MemoryUnitName(const TLanguage& ALanguage, const QString& AFileName) {
   if (!ALanguage.LngFileID().isEmpty()) return ALanguage.LngFileID();
@@ -27,18 +28,28 @@ bool evaluated(TLangItem& AItem, const QString& ALanguage, QString& AText) {
 
 std::vector<TMemoryPair> ConfirmedPairs(TLanguage& ALanguage, const QString& AUnit, qint64 ATime) {
   std::vector<TMemoryPair> pairs;
+  QSet<QString> listed;
+  for (const QString& code : ALanguage.Languages())
+    if (!code.isEmpty() && code != ReferenceLanguage()) listed.insert(code);
   for (int i = 0; i < ALanguage.ItemCount(); ++i) {
     TLangItem& item = *ALanguage.Item(i);
     if (item.IsComment()) continue;
+    const TCaptionList& caps = item.Captions();
+    const TCaptionRecord* ref = caps.Find(ReferenceLanguage());
+    if (!ref) continue;
     QString source;
     if (!evaluated(item, ReferenceLanguage(), source) || IsEmptyCaption(source)) continue;
-    for (const QString& code : ALanguage.Languages()) {
-      if (code.isEmpty() || code == ReferenceLanguage()) continue;
-      const TCaptionRecord* r = item.Captions().Find(code);
-      if (!r || IsEmptyCaption(r->Caption) || !item.PeekCaptionConfirmed(code)) continue;
-      QString translation;
-      if (!evaluated(item, code, translation) || IsEmptyCaption(translation)) continue;
-      pairs.push_back({source, code, translation, AUnit, item.Name(), ATime, 1});
+    // The records in one pass (a file of many languages would otherwise search
+    // each item's list once per language and test).
+    const bool links = item.Options().Contains(ioReference);
+    for (int k = 0; k < caps.Count(); ++k) {
+      const TCaptionRecord* r = caps.At(k);
+      if (r == ref || r->Counter != ref->Counter || IsEmptyCaption(r->Caption) || !listed.contains(r->FID)) continue;
+      QString translation = r->Caption;
+      if ((links || IsReferenceTag(translation)) &&
+          (!evaluated(item, r->FID, translation) || IsEmptyCaption(translation)))
+        continue;
+      pairs.push_back({source, r->FID, translation, AUnit, item.Name(), ATime, 1});
     }
   }
   return pairs;

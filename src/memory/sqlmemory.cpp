@@ -3,6 +3,7 @@
 #include "memory/memorytext.h"
 
 #include <QAtomicInt>
+#include <QSqlDriver>
 #include <QCryptographicHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <sqlite3.h>
 
 namespace {
 
@@ -48,14 +50,27 @@ QString inList(qsizetype ACount) {
 }
 
 // Rows of AColumns values written by multi-row statements
-// "APrefix VALUES (...),(...) ASuffix": one statement per few hundred rows
-// instead of one per row, which is what makes building a big memory fast.
+// "APrefix VALUES (...),(...) ASuffix" of a few hundred rows each. On SQLite
+// the values go straight to the library's own prepared statement: Qt's
+// binding costs several times what SQLite needs to store a row, which would
+// be most of building a big memory.
 class TBatchInsert {
 public:
   TBatchInsert(QSqlDatabase ADb, QString APrefix, int AColumns, QString ASuffix)
       : FDb(std::move(ADb)), FPrefix(std::move(APrefix)), FSuffix(std::move(ASuffix)), FColumns(AColumns),
-        FFull(FDb) {}
+        FFull(FDb) {
+    const QVariant handle = FDb.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+      FSqlite = *static_cast<sqlite3* const*>(handle.constData());
+  }
+  ~TBatchInsert() {
+    if (FStatement) sqlite3_finalize(FStatement);
+  }
+  TBatchInsert(const TBatchInsert&) = delete;
+  TBatchInsert& operator=(const TBatchInsert&) = delete;
+
   void Row(std::initializer_list<QVariant> AValues) {
+    if (!FError.isEmpty()) return;
     for (const QVariant& v : AValues) FValues.append(v);
     if (FValues.size() >= kRows * FColumns) flush();
   }
@@ -68,12 +83,45 @@ public:
 
 private:
   static constexpr int kRows = 200;
+  // The values as UTF-8 and integers straight into SQLite's statement.
+  void stepNative(qsizetype ARows) {
+    sqlite3_stmt* statement = FStatement;
+    sqlite3_stmt* partial = nullptr;
+    if (ARows != kRows || !statement) {
+      const QByteArray sql = this->sql(ARows).toUtf8();
+      sqlite3_stmt*& target = ARows == kRows ? FStatement : partial;
+      if (sqlite3_prepare_v2(FSqlite, sql.constData(), int(sql.size()), &target, nullptr) != SQLITE_OK) {
+        FError = QString::fromUtf8(sqlite3_errmsg(FSqlite));
+        return;
+      }
+      statement = target;
+    }
+    std::vector<QByteArray> texts;
+    texts.reserve(std::size_t(FValues.size()));
+    for (qsizetype i = 0; i < FValues.size(); ++i) {
+      const QVariant& v = FValues[i];
+      if (v.typeId() == QMetaType::QString) {
+        texts.push_back(v.toString().toUtf8());
+        sqlite3_bind_text(statement, int(i + 1), texts.back().constData(), int(texts.back().size()), SQLITE_STATIC);
+      } else {
+        sqlite3_bind_int64(statement, int(i + 1), v.toLongLong());
+      }
+    }
+    if (sqlite3_step(statement) != SQLITE_DONE) FError = QString::fromUtf8(sqlite3_errmsg(FSqlite));
+    sqlite3_reset(statement);
+    if (partial) sqlite3_finalize(partial);
+  }
   void flush() {
     if (FValues.isEmpty() || !FError.isEmpty()) {
       FValues.clear();
       return;
     }
     const qsizetype rows = FValues.size() / FColumns;
+    if (FSqlite) {
+      stepNative(rows);
+      FValues.clear();
+      return;
+    }
     QSqlQuery partial(FDb);
     QSqlQuery* q = &partial;
     if (rows == kRows) {
@@ -96,6 +144,8 @@ private:
   bool FFullPrepared = false;
   QVariantList FValues;
   QString FError;
+  sqlite3* FSqlite = nullptr;         // SQLite's own handle, when the memory is an SQLite file
+  sqlite3_stmt* FStatement = nullptr;  // the statement of a full batch
 };
 
 // Runs ASql with AValues bound in order; false when it failed.
@@ -222,8 +272,11 @@ bool TSqlMemoryStore::prepareSchema() {
       fail(QStringLiteral("not a translation memory"), QStringLiteral("the database has no schema version"));
       return false;
     }
+    // Bigger pages: fewer splits and page writes while a big memory is built.
+    if (empty) run(q, QStringLiteral("PRAGMA page_size=16384"));
     run(q, QStringLiteral("PRAGMA journal_mode=WAL"));
     run(q, QStringLiteral("PRAGMA synchronous=NORMAL"));
+    run(q, QStringLiteral("PRAGMA cache_size=-65536"));
   }
   // "already exists, skipping" is no news to the user.
   if (FPostgres) run(q, QStringLiteral("SET client_min_messages TO WARNING"));
@@ -306,40 +359,98 @@ bool TSqlMemoryStore::Add(const std::vector<TMemoryPair>& APairs) {
 
 namespace {
 
-struct TPairKey {
-  QString Source, Language, Translation;
-  bool operator<(const TPairKey& B) const {
-    return std::tie(Source, Language, Translation) < std::tie(B.Source, B.Language, B.Translation);
-  }
+// One batch of pairs, merged and numbered: equal pairs are one (one
+// statement may not touch a row twice), and every English text and origin
+// is held once and referred to by its index.
+struct TBatch {
+  struct TPairRow {
+    int Source = 0, Origin = 0;
+    QString Language, Translation;
+    int Uses = 0;
+    qint64 Time = 0;
+  };
+  struct TConfirmedRow {
+    int Origin = 0, Source = 0;
+    QString Language;
+  };
+  QStringList Sources;
+  std::vector<qint64> SourceKeys;
+  std::vector<std::pair<QString, QString>> Origins;  // unit, item
+  std::vector<TPairRow> Pairs;
+  std::vector<TConfirmedRow> Confirmed;
+
+  explicit TBatch(const std::vector<TMemoryPair>& APairs);
 };
 
-struct TOriginKey {
-  QString Unit, Item;
-  bool operator<(const TOriginKey& B) const { return std::tie(Unit, Item) < std::tie(B.Unit, B.Item); }
+struct TPairKey {
+  int Source;
+  QString Language, Translation;
+  bool operator==(const TPairKey& B) const {
+    return Source == B.Source && Language == B.Language && Translation == B.Translation;
+  }
 };
+size_t qHash(const TPairKey& AKey, size_t ASeed = 0) {
+  return qHashMulti(ASeed, AKey.Source, AKey.Language, AKey.Translation);
+}
+
+TBatch::TBatch(const std::vector<TMemoryPair>& APairs) {
+  QHash<QString, int> sources;
+  QHash<std::pair<QString, QString>, int> origins;
+  QHash<TPairKey, int> pairs;
+  QHash<std::pair<int, QString>, int> confirmed;
+  pairs.reserve(qsizetype(APairs.size()));
+  confirmed.reserve(qsizetype(APairs.size()));
+  // A file gives the pairs of one item one after the other: the last source
+  // and origin are tried before the tables.
+  const TMemoryPair* last = nullptr;
+  int s = 0, o = 0;
+  for (const TMemoryPair& p : APairs) {
+    if (!last || p.Source != last->Source) {
+      auto it = sources.constFind(p.Source);
+      if (it == sources.cend()) {
+        it = sources.insert(p.Source, int(Sources.size()));
+        Sources.append(p.Source);
+        SourceKeys.push_back(textKey(p.Source));
+      }
+      s = *it;
+    }
+    if (!last || p.Unit != last->Unit || p.Item != last->Item) {
+      auto it = origins.constFind({p.Unit, p.Item});
+      if (it == origins.cend()) {
+        it = origins.insert({p.Unit, p.Item}, int(Origins.size()));
+        Origins.emplace_back(p.Unit, p.Item);
+      }
+      o = *it;
+    }
+    last = &p;
+    // One lookup per table: a slot holds the row's index + 1, 0 when new.
+    int& slot = pairs[{s, p.Language, p.Translation}];
+    if (slot == 0) {
+      slot = int(Pairs.size()) + 1;
+      Pairs.push_back({s, o, p.Language, p.Translation, p.Uses, p.Time});
+    } else {
+      TPairRow& row = Pairs[std::size_t(slot - 1)];
+      row.Uses += p.Uses;
+      if (p.Time >= row.Time) {
+        row.Time = p.Time;
+        row.Origin = o;
+      }
+    }
+    if (p.Item.isEmpty()) continue;
+    int& c = confirmed[{o, p.Language}];
+    if (c == 0) {
+      c = int(Confirmed.size()) + 1;
+      Confirmed.push_back({o, s, p.Language});
+    } else {
+      Confirmed[std::size_t(c - 1)].Source = s;
+    }
+  }
+}
 
 }  // namespace
 
 bool TSqlMemoryStore::addOnce(const std::vector<TMemoryPair>& APairs) {
-  // Equal pairs of this batch are merged first: one statement may not touch a row twice.
-  std::map<TPairKey, TMemoryPair> pairs;
-  std::map<std::tuple<QString, QString, QString>, QString> confirmed;  // unit, item, language -> source
-  std::map<QString, qint64> sourceKeys;
-  std::set<TOriginKey> origins;
-  for (const TMemoryPair& p : APairs) {
-    auto [it, inserted] = pairs.try_emplace(TPairKey{p.Source, p.Language, p.Translation}, p);
-    if (!inserted) {
-      it->second.Uses += p.Uses;
-      if (p.Time >= it->second.Time) {
-        it->second.Time = p.Time;
-        it->second.Unit = p.Unit;
-        it->second.Item = p.Item;
-      }
-    }
-    if (!p.Item.isEmpty()) confirmed[{p.Unit, p.Item, p.Language}] = p.Source;
-    sourceKeys.emplace(p.Source, 0);
-    origins.insert({p.Unit, p.Item});
-  }
+  const TBatch batch(APairs);
   QSqlDatabase d = db();
   if (!begin()) return false;
   QString error;
@@ -350,22 +461,18 @@ bool TSqlMemoryStore::addOnce(const std::vector<TMemoryPair>& APairs) {
   };
 
   // Sources: the ones not there yet are inserted, and their words indexed.
-  std::vector<qint64> keys;
-  for (auto& [text, key] : sourceKeys) {
-    key = textKey(text);
-    keys.push_back(key);
-  }
-  QHash<qint64, qint64> sourceIds;
+  QHash<qint64, qint64> sourceIds;  // text key -> id
   const QString selectSources = QStringLiteral("SELECT hash, id FROM sources WHERE hash IN (@)");
-  if (!selectIds(d, selectSources, keys, sourceIds, error)) return failed(QStringLiteral("cannot read"));
-  std::vector<std::pair<qint64, QStringList>> fresh;  // key, words
+  if (!selectIds(d, selectSources, batch.SourceKeys, sourceIds, error)) return failed(QStringLiteral("cannot read"));
+  std::vector<std::pair<qint64, QStringList>> fresh;  // key, distinct words
   {
     TBatchInsert insert(d, QStringLiteral("INSERT INTO sources(hash, text, words)"), 3,
                         QStringLiteral("ON CONFLICT(hash) DO NOTHING"));
-    for (const auto& [text, key] : sourceKeys) {
+    for (qsizetype i = 0; i < batch.Sources.size(); ++i) {
+      const qint64 key = batch.SourceKeys[std::size_t(i)];
       if (sourceIds.contains(key)) continue;
-      QStringList words = MemoryWordTexts(text);
-      insert.Row({key, ::text(text), int(words.size())});
+      QStringList words = MemoryWordTexts(batch.Sources[i]);
+      insert.Row({key, text(batch.Sources[i]), int(words.size())});
       words.removeDuplicates();
       fresh.emplace_back(key, std::move(words));
     }
@@ -375,7 +482,7 @@ bool TSqlMemoryStore::addOnce(const std::vector<TMemoryPair>& APairs) {
     std::vector<qint64> freshKeys;
     for (const auto& f : fresh) freshKeys.push_back(f.first);
     if (!selectIds(d, selectSources, freshKeys, sourceIds, error)) return failed(QStringLiteral("cannot read"));
-    std::map<QString, int> wordCounts;
+    std::map<QString, int> wordCounts;  // in order: writers of the same words lock them in one order
     for (const auto& f : fresh)
       for (const QString& w : f.second) ++wordCounts[w];
     std::vector<QString> words;
@@ -411,15 +518,19 @@ bool TSqlMemoryStore::addOnce(const std::vector<TMemoryPair>& APairs) {
       for (const QString& w : list) index.Row({wordIds.value(w), sourceIds.value(key)});
     if (!index.Finish(error)) return failed(QStringLiteral("cannot add"));
   }
+  std::vector<qint64> sourceIdOf(batch.SourceKeys.size());
+  for (std::size_t i = 0; i < sourceIdOf.size(); ++i) sourceIdOf[i] = sourceIds.value(batch.SourceKeys[i]);
 
   // Origins: one row per file unit and item.
-  QHash<QString, qint64> originIds;  // unit + '\n' + item
+  std::vector<qint64> originIdOf(batch.Origins.size());
   {
-    std::map<QString, std::vector<QString>> byUnit;
-    for (const TOriginKey& o : origins) byUnit[o.Unit].push_back(o.Item);
     TBatchInsert insert(d, QStringLiteral("INSERT INTO origins(unit, item)"), 2,
                         QStringLiteral("ON CONFLICT(unit, item) DO NOTHING"));
-    for (const TOriginKey& o : origins) insert.Row({text(o.Unit), text(o.Item)});
+    std::map<QString, QHash<QString, std::size_t>> byUnit;  // unit -> item -> index
+    for (std::size_t i = 0; i < batch.Origins.size(); ++i) {
+      insert.Row({text(batch.Origins[i].first), text(batch.Origins[i].second)});
+      byUnit[batch.Origins[i].first].insert(batch.Origins[i].second, i);
+    }
     if (!insert.Finish(error)) return failed(QStringLiteral("cannot add"));
     QSqlQuery q(d);
     q.setForwardOnly(true);
@@ -428,27 +539,47 @@ bool TSqlMemoryStore::addOnce(const std::vector<TMemoryPair>& APairs) {
         error = q.lastError().text();
         return failed(QStringLiteral("cannot read"));
       }
-      while (q.next()) originIds.insert(unit + QLatin1Char('\n') + q.value(0).toString(), q.value(1).toLongLong());
+      while (q.next()) {
+        const auto it = items.constFind(q.value(0).toString());
+        if (it != items.cend()) originIdOf[*it] = q.value(1).toLongLong();
+      }
     }
   }
 
+  // In key order: the rows go into the tables' B-trees one after the other.
+  struct TRow {
+    qint64 Source, Thash;
+    const TBatch::TPairRow* Pair;
+  };
+  std::vector<TRow> rows;
+  rows.reserve(batch.Pairs.size());
+  for (const TBatch::TPairRow& p : batch.Pairs) rows.push_back({sourceIdOf[std::size_t(p.Source)], textKey(p.Translation), &p});
+  std::sort(rows.begin(), rows.end(), [](const TRow& a, const TRow& b) {
+    if (a.Source != b.Source) return a.Source < b.Source;
+    if (a.Pair->Language != b.Pair->Language) return a.Pair->Language < b.Pair->Language;
+    return a.Thash < b.Thash;
+  });
   TBatchInsert insertPairs(
-      d,
-      QStringLiteral("INSERT INTO pairs(source_id, language, thash, translation, origin_id, uses, last_seen)"), 7,
+      d, QStringLiteral("INSERT INTO pairs(source_id, language, thash, translation, origin_id, uses, last_seen)"), 7,
       QStringLiteral("ON CONFLICT(source_id, language, thash) DO UPDATE SET uses = pairs.uses + excluded.uses, "
-                     "origin_id = CASE WHEN excluded.last_seen >= pairs.last_seen THEN excluded.origin_id ELSE pairs.origin_id END, "
-                     "last_seen = CASE WHEN excluded.last_seen > pairs.last_seen THEN excluded.last_seen "
-                     "ELSE pairs.last_seen END"));
-  for (const auto& [key, p] : pairs)
-    insertPairs.Row({sourceIds.value(sourceKeys[p.Source]), text(p.Language), textKey(p.Translation), text(p.Translation),
-                     originIds.value(p.Unit + QLatin1Char('\n') + p.Item), p.Uses, p.Time});
+                     "origin_id = CASE WHEN excluded.last_seen >= pairs.last_seen THEN excluded.origin_id ELSE "
+                     "pairs.origin_id END, last_seen = CASE WHEN excluded.last_seen > pairs.last_seen THEN "
+                     "excluded.last_seen ELSE pairs.last_seen END"));
+  for (const TRow& r : rows)
+    insertPairs.Row({r.Source, text(r.Pair->Language), r.Thash, text(r.Pair->Translation),
+                     originIdOf[std::size_t(r.Pair->Origin)], r.Pair->Uses, r.Pair->Time});
   if (!insertPairs.Finish(error)) return failed(QStringLiteral("cannot add"));
+  std::vector<const TBatch::TConfirmedRow*> confirmed;
+  for (const TBatch::TConfirmedRow& c : batch.Confirmed) confirmed.push_back(&c);
+  std::sort(confirmed.begin(), confirmed.end(), [&](const auto* a, const auto* b) {
+    const qint64 oa = originIdOf[std::size_t(a->Origin)], ob = originIdOf[std::size_t(b->Origin)];
+    return oa != ob ? oa < ob : a->Language < b->Language;
+  });
   TBatchInsert insertConfirmed(d, QStringLiteral("INSERT INTO confirmations(origin_id, language, source_id)"), 3,
                                QStringLiteral("ON CONFLICT(origin_id, language) DO UPDATE SET "
                                               "source_id = excluded.source_id"));
-  for (const auto& [key, source] : confirmed)
-    insertConfirmed.Row({originIds.value(std::get<0>(key) + QLatin1Char('\n') + std::get<1>(key)), text(std::get<2>(key)),
-                         sourceIds.value(sourceKeys[source])});
+  for (const auto* c : confirmed)
+    insertConfirmed.Row({originIdOf[std::size_t(c->Origin)], text(c->Language), sourceIdOf[std::size_t(c->Source)]});
   if (!insertConfirmed.Finish(error)) return failed(QStringLiteral("cannot add"));
   if (!commit()) {
     fail(QStringLiteral("cannot add"), FError);

@@ -1,4 +1,5 @@
 #include "app/mainform.h"
+#include "app/memoryassist.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,6 +70,7 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent) {
   FTmrResize->setInterval(250);
   connect(FTmrResize, &QTimer::timeout, this, &TMainForm::TmrResizeTimer);
   connectActions();
+  new TMemoryAssist(this);
   FActions.ActToolsToggleTree->setChecked(FLeftPanel->isVisibleTo(this) || !isVisible());
   FLeftPages->setCurrentIndex(0);
   FOpenDir = AppPath();

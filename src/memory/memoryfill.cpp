@@ -1,11 +1,13 @@
 #include "memory/memoryfill.h"
 
 #include "language/language.h"
+#include "memory/memorytext.h"
 #include "support/exceptions.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 QString MemoryUnitName(const TLanguage& ALanguage, const QString& AFileName) {
   if (!ALanguage.LngFileID().isEmpty()) return ALanguage.LngFileID();
@@ -53,6 +55,48 @@ std::vector<TMemoryPair> ConfirmedPairs(TLanguage& ALanguage, const QString& AUn
     }
   }
   return pairs;
+}
+
+std::vector<TMemorySuggestion> SuggestionsFromFiles(const std::vector<TOpenFile>& AFiles, const QString& ASource,
+                                                    const QString& ALanguage, int AMinScore, const TLangItem* ASkip) {
+  std::vector<TMemorySuggestion> list;
+  const QStringList words = MemoryWordTexts(ASource);
+  for (const TOpenFile& f : AFiles) {
+    for (int i = 0; i < f.Language->ItemCount(); ++i) {
+      TLangItem& item = *f.Language->Item(i);
+      if (&item == ASkip || item.IsComment()) continue;
+      const TCaptionRecord* ref = item.Captions().Find(ReferenceLanguage());
+      const TCaptionRecord* r = item.Captions().Find(ALanguage);
+      if (!ref || !r || IsEmptyCaption(r->Caption) || r->Counter != ref->Counter) continue;
+      // Far longer or shorter texts cannot reach the score: no need to split them.
+      const qsizetype a = ref->Caption.size(), b = ASource.size();
+      const bool linked = IsReferenceTag(ref->Caption) || item.Options().Contains(ioReference);
+      if (!linked && AMinScore > 0 && (a * 100 < b * AMinScore / 3 || b * 100 < a * AMinScore / 3)) continue;
+      QString source, translation;
+      if (!evaluated(item, ReferenceLanguage(), source) || IsEmptyCaption(source) ||
+          !evaluated(item, ALanguage, translation) || IsEmptyCaption(translation))
+        continue;
+      const int score = source == ASource ? 100 : MatchScore(words, MemoryWordTexts(source));
+      if (score < AMinScore) continue;
+      list.push_back({score, source, ALanguage, translation, f.Unit, item.Name(), 1, 0});
+    }
+  }
+  std::sort(list.begin(), list.end(), SuggestionBefore);
+  return list;
+}
+
+std::vector<TMemorySuggestion> MergeSuggestions(std::vector<TMemorySuggestion> AFirst,
+                                                const std::vector<TMemorySuggestion>& ASecond, int ALimit) {
+  for (const TMemorySuggestion& s : ASecond) {
+    auto same = std::find_if(AFirst.begin(), AFirst.end(), [&](const TMemorySuggestion& t) {
+      return t.Source == s.Source && t.Translation == s.Translation;
+    });
+    if (same == AFirst.end()) AFirst.push_back(s);
+    else same->Uses = std::max(same->Uses, s.Uses);
+  }
+  std::sort(AFirst.begin(), AFirst.end(), SuggestionBefore);
+  if (AFirst.size() > std::size_t(ALimit)) AFirst.resize(std::size_t(ALimit));
+  return AFirst;
 }
 
 bool NeedsPretranslation(TLangItem& AItem, const QString& ALanguage) {

@@ -16,6 +16,22 @@ QString MemoryUnitName(const TLanguage& ALanguage, const QString& AFileName);
 // without an English text left out), English and translation as evaluated.
 std::vector<TMemoryPair> ConfirmedPairs(TLanguage& ALanguage, const QString& AUnit, qint64 ATime);
 
+// An open file that suggestions are taken from, under its unit name.
+struct TOpenFile {
+  TLanguage* Language = nullptr;
+  QString Unit;
+};
+// The suggestions the confirmed translations of the open files give for
+// ASource in ALanguage (score at least AMinScore), the item ASkip excluded
+// (the one being translated); best first.
+std::vector<TMemorySuggestion> SuggestionsFromFiles(const std::vector<TOpenFile>& AFiles, const QString& ASource,
+                                                    const QString& ALanguage, int AMinScore,
+                                                    const TLangItem* ASkip = nullptr);
+// AFirst and ASecond merged: one entry per English text and translation (the
+// higher score and the greater uses kept), best first, at most ALimit.
+std::vector<TMemorySuggestion> MergeSuggestions(std::vector<TMemorySuggestion> AFirst,
+                                                const std::vector<TMemorySuggestion>& ASecond, int ALimit);
+
 // Whether the caption of ALanguage may be pre-translated: not confirmed, and
 // empty, "_empty_" or equal to its English source.
 bool NeedsPretranslation(TLangItem& AItem, const QString& ALanguage);

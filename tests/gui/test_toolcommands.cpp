@@ -237,11 +237,14 @@ TEST_F(ToolCommandsTest, ProjectWithoutAnExistingProgramHasNoTestMenu) {
   EXPECT_TRUE(form()->Actions().MenuTest->isEmpty());
   EXPECT_FALSE(form()->Actions().MenuTest->menuAction()->isVisible());
   EXPECT_FALSE(form()->Actions().MenuTestSetup->menuAction()->isVisible());
-  // The Tools menu does not open empty: one disabled line says why.
+  // The Tools menu does not open empty: one disabled line says why (the
+  // translation memory's commands follow below a separator).
   QStringList shown;
   for (const QAction* a : form()->Actions().MenuTools->actions())
     if (a->isVisible()) shown.append(a->text() + (a->isEnabled() ? QString() : QStringLiteral(" (disabled)")));
-  EXPECT_EQ(shown, QStringList{QStringLiteral("No test program in the open projects (disabled)")});
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("No test program in the open projects (disabled)"), QString(),
+                                QStringLiteral("Pre-translate..."), QStringLiteral("Suggestions"),
+                                QStringLiteral("Translation memory...")}));
 }
 
 TEST_F(ToolCommandsTest, ProjectWithATestProgramShowsNoMissingProgramLine) {

@@ -58,3 +58,27 @@ TEST_F(MemoryTest, PretranslationFillsOnlyUnconfirmedEmptyOrUntranslatedCaptions
   EXPECT_EQ(fuzzy[0].Text, QStringLiteral("Alle Dateien speichern"));
   EXPECT_EQ(fuzzy[0].Score, 75);
 }
+
+TEST_F(MemoryTest, OpenFilesGiveTheirConfirmedTranslationsAsSuggestions) {
+  auto a = file({{"A1", "Open the file now", "Datei jetzt öffnen", true},
+                 {"A2", "Open the files now", "Dateien jetzt öffnen", true},
+                 {"A3", "Open the file now", "Entwurf", false},  // unconfirmed: no suggestion
+                 {"A4", "Close all windows at once", "Alle Fenster schließen", true}});
+  auto b = file({{"B1", "Open the old file now", "Die alte Datei jetzt öffnen", true},
+                 {"B2", "Open the file now", "Datei jetzt öffnen", true}},
+                "second");
+  const std::vector<TOpenFile> files{{a.get(), QStringLiteral("main")}, {b.get(), QStringLiteral("second")}};
+  const auto found = SuggestionsFromFiles(files, QStringLiteral("Open the file now"), QStringLiteral("DEU"), 70,
+                                          a->Item(0));
+  QStringList texts;
+  for (const TMemorySuggestion& s : found) texts.append(QStringLiteral("%1 %2 %3").arg(s.Score).arg(s.Translation, s.Item));
+  EXPECT_EQ(texts, (QStringList{QStringLiteral("100 Datei jetzt öffnen B2"), QStringLiteral("80 Die alte Datei jetzt öffnen B1"),
+                                QStringLiteral("75 Dateien jetzt öffnen A2")}));
+  // The memory's entry of the same pair and the file's are one suggestion.
+  const auto merged = MergeSuggestions({{100, QStringLiteral("Open the file now"), QStringLiteral("DEU"),
+                                         QStringLiteral("Datei jetzt öffnen"), QStringLiteral("unit"), QStringLiteral("X"), 5, 9}},
+                                       found, 2);
+  ASSERT_EQ(merged.size(), 2u);
+  EXPECT_EQ(merged[0].Uses, 5);
+  EXPECT_EQ(merged[1].Score, 80);
+}

@@ -13,6 +13,7 @@
 
 #include "app/loadnotice.h"
 #include "app/mainform.h"
+#include "grid/consistency.h"
 #include "app/recovery.h"
 #include "app/tablanguage.h"
 #include "dialogs/messagespanel.h"
@@ -88,7 +89,13 @@ void TMainForm::VerifyGrids(bool AShowResult, TStringGridLng* AGrid) {
     AGrid->Verify(&list, -1, -1);
   } else {
     list.Clear();
-    for (int i = 0; i < PageCount(); ++i) GetGrid(i)->Grid().Verify(&list, -1, -1);
+    std::vector<TStringGridLng*> grids;
+    for (int i = 0; i < PageCount(); ++i) {
+      GetGrid(i)->Grid().Verify(&list, -1, -1);
+      grids.push_back(&GetGrid(i)->Grid());
+    }
+    // One English text translated differently in one language across the open files.
+    CheckConsistency(grids, std::vector<TMsgList*>(grids.size(), &list));
   }
   for (int i = 0; i < PageCount(); ++i) AddLoadNotice(list, GetGrid(i)->Grid());
   FMessages->LvMessages()->SortMsg();

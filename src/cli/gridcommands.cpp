@@ -2,6 +2,7 @@
 
 #include "cli/cliutil.h"
 
+#include "grid/consistency.h"
 #include "grid/excelexport.h"
 #include "grid/importlng.h"
 #include "grid/msglist.h"
@@ -50,14 +51,21 @@ const char* kindName(TMsgType t) { return t == msError ? "error" : (t == msWarni
 int cmdCheck(const QStringList& AArgs) {
   TCliOptions o;
   QString error;
-  if (!parseOptions(AArgs, {QStringLiteral("--format"), QStringLiteral("--languages")}, o, error))
+  QStringList args = AArgs;
+  const bool consistency = args.removeAll(QStringLiteral("--consistency")) > 0;
+  if (!parseOptions(args, {QStringLiteral("--format"), QStringLiteral("--languages")}, o, error))
     return UsageError(error);
   TGridSet& set = keepUntilExit(std::make_unique<TGridSet>());
   const bool loaded = set.Load(o);
   std::vector<TMsgList> lists(set.Grids.size());
   std::vector<TFinding> findings;
+  for (std::size_t i = 0; i < set.Grids.size(); ++i) set.Grids[i]->Verify(&lists[i], -1, -1);
+  if (consistency) {
+    std::vector<TMsgList*> targets;
+    for (TMsgList& l : lists) targets.push_back(&l);
+    CheckConsistency(set.GridPointers(), targets);
+  }
   for (std::size_t i = 0; i < set.Grids.size(); ++i) {
-    set.Grids[i]->Verify(&lists[i], -1, -1);
     for (int k = 0; k < lists[i].Count(); ++k)
       findings.push_back({int(i), lists[i].At(k), findingText(lists[i].At(k)->Msg)});
   }

@@ -16,7 +16,7 @@ const char kUsage[] =
     "PATH is a language file (.lng) or a project file (.tradux, expanded to its [Autoload] files).\n"
     "\n"
     "Commands:\n"
-    "  check [--languages CODES] [--format text|json] PATH...\n"
+    "  check [--languages CODES] [--format text|json] [--consistency] PATH...\n"
     "                                            check the translations, one line per finding\n"
     "  stats [--format text|json] PATH...        counts per file and language\n"
     "  resave FILE...                            load and save in the editor's own format\n"

@@ -20,7 +20,8 @@ namespace {
 bool evaluated(TLangItem& AItem, const QString& ALanguage, QString& AText) {
   try {
     AText = AItem.PeekCaption(ALanguage, true);
-    return true;
+    // A reference that leads nowhere stays a tag: it is no text to remember or suggest.
+    return !IsReferenceTag(AText);
   } catch (const Exception&) {
     return false;
   }

@@ -11,6 +11,8 @@
 #include <QUndoStack>
 
 #include "app/memoryassist.h"
+#include "dialogs/messagespanel.h"
+#include "grid/msglist.h"
 #include "editcmdtest.h"
 #include "grid/stringgridlng.h"
 #include "memory/memoryfill.h"
@@ -189,4 +191,30 @@ TEST_F(MemoryAssistTest, AnUnreachableServerGivesWayToTheLocalMemoryAndSaysSoOnc
   assist()->Store();
   assist()->RefreshNow();
   EXPECT_TRUE(form()->statusBar()->currentMessage().isEmpty()) << "said once";
+}
+
+TEST_F(MemoryAssistTest, CheckForErrorsReportsOneEnglishTranslatedDifferently) {
+  ASSERT_TRUE(startWithMemory());
+  form()->VerifyGrids(false);
+  bool found = false;
+  for (int i = 0; i < form()->Messages()->MsgList().Count(); ++i)
+    found = found || form()->Messages()->MsgList().At(i)->Msg.contains(QStringLiteral("[Info #320: "));
+  EXPECT_FALSE(found) << "the demo shows German and French only, which agree";
+  TStringGridLng& g = grid();
+  TLangItem* first = nullptr;
+  for (int row = 1; row < g.RowCount() && !first; ++row)
+    if (g.RowItem(row)->Name() == QStringLiteral("MainForm.MnuFileSave.Caption")) first = g.RowItem(row);
+  ASSERT_NE(first, nullptr);
+  TLangItem* copy = g.AddItem(QStringLiteral("Extra.Save"), false, g.RowCount() - 1, true);
+  copy->SetCaption(QStringLiteral("ENU"), first->PeekCaption(QStringLiteral("ENU"), true));
+  copy->SetCaption(QStringLiteral("DEU"), QStringLiteral("Sichern"));
+  g.RebuildGrid();
+  form()->VerifyGrids(false);
+  QStringList texts;
+  for (int i = 0; i < form()->Messages()->MsgList().Count(); ++i)
+    if (form()->Messages()->MsgList().At(i)->Msg.contains(QStringLiteral("[Info #320: ")))
+      texts.append(form()->Messages()->MsgList().At(i)->Msg);
+  ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+  EXPECT_TRUE(texts[0].contains(QStringLiteral("\"Sichern\" here"))) << texts[0].toStdString();
+  EXPECT_TRUE(texts[0].contains(QStringLiteral("MainForm.MnuFileSave.Caption"))) << texts[0].toStdString();
 }

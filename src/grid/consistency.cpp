@@ -3,6 +3,7 @@
 #include "grid/msglist.h"
 #include "grid/stringgridlng.h"
 #include "language/language.h"
+#include "language/linkconfirm.h"
 #include "support/exceptions.h"
 
 #include <QFileInfo>
@@ -47,8 +48,10 @@ int CheckConsistency(const std::vector<TStringGridLng*>& AGrids, const std::vect
       for (int col = 1; col < grid.ColCount(); ++col) {
         const QString code = grid.ColumnToLanguage(col);
         QString translation;
-        if (code.isEmpty() || code == ReferenceLanguage() || !item->Captions().Find(code) ||
-            !item->PeekCaptionConfirmed(code) || !evaluated(*item, code, translation))
+        // A tag counts when the items it leads to are confirmed too.
+        const TCaptionRecord* record = code.isEmpty() ? nullptr : item->Captions().Find(code);
+        if (!record || code == ReferenceLanguage() || !ConfirmedAlongLinks(*item, code) ||
+            !evaluated(*item, code, translation))
           continue;
         const QString key = code + QChar(0) + english;
         auto it = places.find(key);

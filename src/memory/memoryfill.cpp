@@ -1,6 +1,7 @@
 #include "memory/memoryfill.h"
 
 #include "language/language.h"
+#include "language/linkconfirm.h"
 #include "memory/memorytext.h"
 #include "support/exceptions.h"
 
@@ -48,8 +49,11 @@ std::vector<TMemoryPair> ConfirmedPairs(TLanguage& ALanguage, const QString& AUn
     for (int k = 0; k < caps.Count(); ++k) {
       const TCaptionRecord* r = caps.At(k);
       if (r == ref || r->Counter != ref->Counter || IsEmptyCaption(r->Caption) || !listed.contains(r->FID)) continue;
+      // A tag is confirmed as a tag: the items it leads to must be confirmed too.
+      const bool tag = IsReferenceTag(r->Caption);
+      if (tag && !ConfirmedAlongLinks(item, r->FID)) continue;
       QString translation = r->Caption;
-      if ((links || IsReferenceTag(translation)) &&
+      if ((links || tag) &&
           (!evaluated(item, r->FID, translation) || IsEmptyCaption(translation)))
         continue;
       pairs.push_back({source, r->FID, translation, AUnit, item.Name(), ATime, 1});
@@ -68,7 +72,9 @@ std::vector<TMemorySuggestion> SuggestionsFromFiles(const std::vector<TOpenFile>
       if (&item == ASkip || item.IsComment()) continue;
       const TCaptionRecord* ref = item.Captions().Find(ReferenceLanguage());
       const TCaptionRecord* r = item.Captions().Find(ALanguage);
-      if (!ref || !r || IsEmptyCaption(r->Caption) || r->Counter != ref->Counter) continue;
+      if (!ref || !r || IsEmptyCaption(r->Caption) || r->Counter != ref->Counter ||
+          (IsReferenceTag(r->Caption) && !ConfirmedAlongLinks(item, ALanguage)))
+        continue;
       // Far longer or shorter texts cannot reach the score: no need to split them.
       const qsizetype a = ref->Caption.size(), b = ASource.size();
       const bool linked = IsReferenceTag(ref->Caption) || item.Options().Contains(ioReference);

@@ -24,8 +24,19 @@ TEST_F(MemoryTest, OnlyConfirmedNonEmptyTranslationsGoIntoTheMemory) {
   TLangItem* ref = l->Add(QStringLiteral("Again"), false);
   ref->SetCaption(QStringLiteral("ENU"), QStringLiteral("!$!Ref!Open"));
   ref->SetCaption(QStringLiteral("DEU"), QStringLiteral("!$!Ref!Open"));
+  // A tag is evaluated; it counts as confirmed while the item it leads to is.
   EXPECT_EQ(pairTexts(ConfirmedPairs(*l, QStringLiteral("main"), 7)),
             (QStringList{QStringLiteral("Open|Open|DEU|Öffnen"), QStringLiteral("Again|Open|DEU|Öffnen")}));
+  l->Item(0)->SetCaptionConfirmed(QStringLiteral("DEU"), false);
+  EXPECT_TRUE(pairTexts(ConfirmedPairs(*l, QStringLiteral("main"), 7)).isEmpty())
+      << "the German behind the tag is a draft now";
+  l->Item(0)->SetCaptionConfirmed(QStringLiteral("DEU"), true);
+  TLangItem* literal = l->Add(QStringLiteral("Literal"), false);
+  literal->SetCaption(QStringLiteral("ENU"), QStringLiteral("!$!Ref!Open"));
+  literal->SetCaption(QStringLiteral("DEU"), QStringLiteral("Aufmachen"));
+  EXPECT_EQ(pairTexts(ConfirmedPairs(*l, QStringLiteral("main"), 7)),
+            (QStringList{QStringLiteral("Open|Open|DEU|Öffnen"), QStringLiteral("Again|Open|DEU|Öffnen"),
+                         QStringLiteral("Literal|Open|DEU|Aufmachen")}));
 }
 
 TEST_F(MemoryTest, PretranslationFillsOnlyUnconfirmedEmptyOrUntranslatedCaptions) {
@@ -63,7 +74,8 @@ TEST_F(MemoryTest, OpenFilesGiveTheirConfirmedTranslationsAsSuggestions) {
   auto a = file({{"A1", "Open the file now", "Datei jetzt öffnen", true},
                  {"A2", "Open the files now", "Dateien jetzt öffnen", true},
                  {"A3", "Open the file now", "Entwurf", false},  // unconfirmed: no suggestion
-                 {"A4", "Close all windows at once", "Alle Fenster schließen", true}});
+                 {"A4", "Close all windows at once", "Alle Fenster schließen", true},
+                 {"A5", "!$!Ref!A3", "!$!Ref!A3", true}});  // mirrors A3's unconfirmed draft: none
   auto b = file({{"B1", "Open the old file now", "Die alte Datei jetzt öffnen", true},
                  {"B2", "Open the file now", "Datei jetzt öffnen", true}},
                 "second");

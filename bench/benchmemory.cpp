@@ -121,6 +121,33 @@ void BM_MemoryLookup(benchmark::State& AState, const TBenchCorpus* ACorpus, bool
   AState.counters["found_share"] = double(found) / double(times.size());
 }
 
+// The open files' part of the suggestions panel: the whole corpus file searched
+// for one cell's English (the panel does this on every move to another cell).
+void BM_MemoryOpenFileSuggestions(benchmark::State& AState, const TBenchCorpus* ACorpus) {
+  TBuiltMemory* m = builtMemory(ACorpus);
+  const QString file = CorpusFile(*ACorpus);
+  static std::map<const TBenchCorpus*, std::unique_ptr<TLanguage>> loaded;
+  std::unique_ptr<TLanguage>& language = loaded[ACorpus];
+  if (!language) {
+    language = std::make_unique<TLanguage>();
+    if (!language->LoadFromFile(file)) return AState.SkipWithError("corpus could not be loaded");
+  }
+  if (!m) return AState.SkipWithError("the memory could not be built");
+  const std::vector<TOpenFile> files{{language.get(), QStringLiteral("corpus")}};
+  std::vector<double> times;
+  TOpenFileWords words;  // kept between cell moves, as the panel keeps it
+  SuggestionsFromFiles(files, m->Sources[0], QStringLiteral("DEU"), 70, nullptr, &words);
+  for (auto _ : AState)
+    for (qsizetype i = 0; i < m->Sources.size() && times.size() < 100; i += 211) {
+      TStopwatch watch;
+      benchmark::DoNotOptimize(SuggestionsFromFiles(files, m->Sources[i], QStringLiteral("DEU"), 70, nullptr, &words));
+      times.push_back(watch.Elapsed().Wall * 1000.0);
+    }
+  std::sort(times.begin(), times.end());
+  AState.counters["p50_ms"] = times[times.size() / 2];
+  AState.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
+}
+
 }  // namespace
 
 void RegisterMemoryBenchmarks(const std::vector<const TBenchCorpus*>& ACorpora) {
@@ -136,5 +163,9 @@ void RegisterMemoryBenchmarks(const std::vector<const TBenchCorpus*>& ACorpora) 
           ->Unit(benchmark::kMillisecond)
           ->Iterations(1)
           ->UseRealTime();
+    benchmark::RegisterBenchmark(("MemoryOpenFileSuggestions/" + tag).c_str(), BM_MemoryOpenFileSuggestions, corpus)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
   }
 }

@@ -204,7 +204,7 @@ void TMemoryAssist::RefreshNow() {
           if (TTabLanguage* t = FForm->GetTab(i))
             files.push_back({t->Grid().Language(), MemoryUnitName(*t->Grid().Language(), t->FileName())});
         FList = MergeSuggestions(std::move(fromMemory),
-                                 SuggestionsFromFiles(files, source, language, 70, grid.RowItem(grid.Row())), 9);
+                                 SuggestionsFromFiles(files, source, language, 70, grid.RowItem(grid.Row()), &FOpenWords), 9);
         changedFrom = ConfirmedEnglish(*tab, grid.Col(), grid.Row());
       }
     }

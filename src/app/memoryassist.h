@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "memory/memoryfill.h"
 #include "memory/memorystore.h"
 
 class QAction;
@@ -75,4 +76,5 @@ private:
   QTextBrowser* FView = nullptr;
   std::vector<TMemorySuggestion> FList;
   bool FRefreshPending = false;
+  TOpenFileWords FOpenWords;  // the open files' English words between cell moves
 };

@@ -62,32 +62,87 @@ std::vector<TMemoryPair> ConfirmedPairs(TLanguage& ALanguage, const QString& AUn
   return pairs;
 }
 
+const QVector<int>& TOpenFileWords::Words(const TLangItem& AItem, const QString& AEnglish) {
+  TEntry& e = FEntries[&AItem];
+  if (e.English != AEnglish || (e.Words.isEmpty() && !AEnglish.isEmpty())) {
+    e.English = AEnglish;
+    e.Words = Number(MemoryWordTexts(AEnglish));
+  }
+  return e.Words;
+}
+
+QVector<int> TOpenFileWords::Number(const QStringList& AWords) {
+  QVector<int> numbers;
+  numbers.reserve(AWords.size());
+  for (const QString& w : AWords) {
+    auto it = FNumbers.constFind(w);
+    if (it == FNumbers.cend()) it = FNumbers.insert(w, int(FNumbers.size()));
+    numbers.append(*it);
+  }
+  return numbers;
+}
+
+void TOpenFileWords::Trim(qsizetype AItems) {
+  if (FEntries.size() > 2 * AItems + 1024) FEntries.clear();
+  if (FNumbers.size() > 1000000) {
+    FNumbers.clear();
+    FEntries.clear();
+  }
+}
+
 std::vector<TMemorySuggestion> SuggestionsFromFiles(const std::vector<TOpenFile>& AFiles, const QString& ASource,
-                                                    const QString& ALanguage, int AMinScore, const TLangItem* ASkip) {
+                                                    const QString& ALanguage, int AMinScore, const TLangItem* ASkip,
+                                                    TOpenFileWords* AWords) {
   std::vector<TMemorySuggestion> list;
   const QStringList words = MemoryWordTexts(ASource);
+  const qsizetype n = words.size();
+  const int minScore = std::max(1, AMinScore);
+  TOpenFileWords local;
+  TOpenFileWords& cache = AWords ? *AWords : local;
+  const QVector<int> numbers = cache.Number(words);
+  qsizetype items = 0;
   for (const TOpenFile& f : AFiles) {
+    items += f.Language->ItemCount();
     for (int i = 0; i < f.Language->ItemCount(); ++i) {
       TLangItem& item = *f.Language->Item(i);
       if (&item == ASkip || item.IsComment()) continue;
+      // The English first: most items are left behind by their words alone.
       const TCaptionRecord* ref = item.Captions().Find(ReferenceLanguage());
+      if (!ref) continue;
+      const bool linked = IsReferenceTag(ref->Caption) || item.Options().Contains(ioReference);
+      QString source;
+      int score = 0;
+      if (linked) {
+        if (!evaluated(item, ReferenceLanguage(), source) || IsEmptyCaption(source)) continue;
+        score = source == ASource ? 100 : MatchScore(words, MemoryWordTexts(source));
+      } else {
+        if (IsEmptyCaption(ref->Caption)) continue;
+        if (ref->Caption == ASource) {
+          score = 100;
+        } else {
+          // A text of m words scores at most 100 * min(n, m) / max(n, m), and at
+          // most 100 * k / max(n, m) when only k of its words occur in the text looked up.
+          const QVector<int>& theirs = cache.Words(item, ref->Caption);
+          const qsizetype m = theirs.size();
+          if (m * 100 < n * minScore || n * 100 < m * minScore) continue;
+          qsizetype shared = 0;
+          for (const int w : theirs) shared += numbers.contains(w) ? 1 : 0;
+          if (shared * 100 < std::max(n, m) * minScore) continue;
+          score = MatchScore(numbers, theirs);
+        }
+        source = ref->Caption;
+      }
+      if (score < AMinScore) continue;
       const TCaptionRecord* r = item.Captions().Find(ALanguage);
-      if (!ref || !r || IsEmptyCaption(r->Caption) || r->Counter != ref->Counter ||
+      if (!r || IsEmptyCaption(r->Caption) || r->Counter != ref->Counter ||
           (IsReferenceTag(r->Caption) && !ConfirmedAlongLinks(item, ALanguage)))
         continue;
-      // Far longer or shorter texts cannot reach the score: no need to split them.
-      const qsizetype a = ref->Caption.size(), b = ASource.size();
-      const bool linked = IsReferenceTag(ref->Caption) || item.Options().Contains(ioReference);
-      if (!linked && AMinScore > 0 && (a * 100 < b * AMinScore / 3 || b * 100 < a * AMinScore / 3)) continue;
-      QString source, translation;
-      if (!evaluated(item, ReferenceLanguage(), source) || IsEmptyCaption(source) ||
-          !evaluated(item, ALanguage, translation) || IsEmptyCaption(translation))
-        continue;
-      const int score = source == ASource ? 100 : MatchScore(words, MemoryWordTexts(source));
-      if (score < AMinScore) continue;
+      QString translation;
+      if (!evaluated(item, ALanguage, translation) || IsEmptyCaption(translation)) continue;
       list.push_back({score, source, ALanguage, translation, f.Unit, item.Name(), 1, 0});
     }
   }
+  cache.Trim(items);
   std::sort(list.begin(), list.end(), SuggestionBefore);
   return list;
 }

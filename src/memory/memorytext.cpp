@@ -2,6 +2,7 @@
 
 #include "language/captionformat.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <vector>
 
@@ -166,6 +167,21 @@ int MatchScore(const QStringList& AWords, const QStringList& ACandidateWords) {
   if (longest == 0) return 0;
   const int d = wordDistance(AWords, ACandidateWords);
   return std::min(99, int(100 * (longest - d) / longest));
+}
+
+int MatchScore(const QVector<int>& AWords, const QVector<int>& ACandidateWords) {
+  const qsizetype n = AWords.size(), m = ACandidateWords.size(), longest = std::max(n, m);
+  if (longest == 0) return 0;
+  // Two rows on the stack for the usual caption; the heap only for long texts.
+  QVarLengthArray<int, 64> prev(m + 1), cur(m + 1);
+  for (qsizetype j = 0; j <= m; ++j) prev[j] = int(j);
+  for (qsizetype i = 1; i <= n; ++i) {
+    cur[0] = int(i);
+    for (qsizetype j = 1; j <= m; ++j)
+      cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (AWords[i - 1] == ACandidateWords[j - 1] ? 0 : 1)});
+    std::swap(prev, cur);
+  }
+  return std::min(99, int(100 * (longest - prev[m]) / longest));
 }
 
 int MatchScore(const QString& AText, const QString& ACandidate) {

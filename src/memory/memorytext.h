@@ -23,6 +23,8 @@ QStringList MemoryWordTexts(const QString& ACaption);
 // that differs only in what is set aside is close, not exact).
 int MatchScore(const QString& AText, const QString& ACandidate);
 int MatchScore(const QStringList& AWords, const QStringList& ACandidateWords);
+// The same on words numbered by a dictionary (equal words, equal numbers).
+int MatchScore(const QVector<int>& AWords, const QVector<int>& ACandidateWords);
 
 // A run of characters of a caption.
 struct TTextRange {

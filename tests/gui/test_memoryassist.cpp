@@ -5,6 +5,8 @@
 // the local memory.
 
 #include <QAction>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -130,6 +132,15 @@ TEST_F(MemoryAssistTest, ASaveFillsTheMemoryAndAChangedEnglishShowsWhatChanged) 
   const QString html = assist()->PanelView()->toHtml();
   EXPECT_TRUE(html.contains(QStringLiteral("The English changed since this translation was confirmed."))) << html.toStdString();
   EXPECT_TRUE(TMemoryAssist::ChangedEnglishText(english, changed).contains(QStringLiteral(">again</b>")));
+  // The cell's tooltip says the same.
+  TLngGridView* view = form()->GetGrid();
+  view->scrollTo(view->ModelIndexOf(deu, row));
+  const QPoint at = view->visualRect(view->ModelIndexOf(deu, row)).center();
+  QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(view->viewport(), &help);
+  EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("The English changed since this translation was confirmed.")))
+      << QToolTip::text().toStdString();
+  QToolTip::hideText();
   // A confirmed translation has nothing to show.
   EXPECT_TRUE(assist()->ConfirmedEnglish(*form()->GetTab(), deu, row == 1 ? 2 : 1).isEmpty());
 }

@@ -75,3 +75,12 @@ TEST(DiffWords, MarksRemovedAndAddedWords) {
   EXPECT_EQ(MarkRanges(QStringLiteral("a <b> c"), {{4, 1}}),
             QStringLiteral("a &lt;b<b style=\"background-color:#ffe08a\">&gt;</b> c"));
 }
+
+TEST(MatchScore, NumberedWordsScoreAsTheWordsDo) {
+  const QVector<int> a{1, 2, 3, 4}, b{1, 2, 3}, c{1, 5, 3, 4}, none;
+  EXPECT_EQ(MatchScore(a, b), 75);
+  EXPECT_EQ(MatchScore(a, c), 75);
+  EXPECT_EQ(MatchScore(a, a), 99);
+  EXPECT_EQ(MatchScore(none, none), 0);
+  EXPECT_EQ(MatchScore(a, none), 0);
+}

@@ -449,138 +449,159 @@ TBatch::TBatch(const std::vector<TMemoryPair>& APairs) {
 
 }  // namespace
 
-bool TSqlMemoryStore::addOnce(const std::vector<TMemoryPair>& APairs) {
-  const TBatch batch(APairs);
-  QSqlDatabase d = db();
-  if (!begin()) return false;
-  QString error;
-  auto failed = [&](const QString& AWhat) {
-    fail(AWhat, error);
-    rollback();
-    return false;
-  };
+namespace {
 
-  // Sources: the ones not there yet are inserted, and their words indexed.
+// The words of the sources just inserted (key, distinct words) go into the word
+// index, with their document counts.
+bool indexWords(QSqlDatabase ADb, const std::vector<std::pair<qint64, QStringList>>& AFresh,
+                const QHash<qint64, qint64>& ASourceIds, QString& AError) {
+  std::map<QString, int> wordCounts;  // in order: writers of the same words lock them in one order
+  for (const auto& f : AFresh)
+    for (const QString& w : f.second) ++wordCounts[w];
+  std::vector<QString> words;
+  for (const auto& wc : wordCounts) words.push_back(wc.first);
+  QHash<QString, qint64> wordIds;
+  const QString selectWords = QStringLiteral("SELECT word, id FROM words WHERE word IN (@)");
+  if (!selectIds(ADb, selectWords, words, wordIds, AError)) return false;
+  {
+    TBatchInsert insert(ADb, QStringLiteral("INSERT INTO words(word, df)"), 2,
+                        QStringLiteral("ON CONFLICT(word) DO NOTHING"));
+    std::vector<QString> missing;
+    for (const QString& w : words)
+      if (!wordIds.contains(w)) {
+        insert.Row({w, 0});
+        missing.push_back(w);
+      }
+    if (!insert.Finish(AError) || !selectIds(ADb, selectWords, missing, wordIds, AError)) return false;
+  }
+  QSqlQuery df(ADb);
+  df.prepare(QStringLiteral("UPDATE words SET df = df + ? WHERE id = ?"));
+  for (const auto& [w, n] : wordCounts) {
+    df.bindValue(0, n);
+    df.bindValue(1, wordIds.value(w));
+    if (!df.exec()) {
+      AError = df.lastError().text();
+      return false;
+    }
+  }
+  TBatchInsert index(ADb, QStringLiteral("INSERT INTO source_words(word_id, source_id)"), 2,
+                     QStringLiteral("ON CONFLICT DO NOTHING"));
+  for (const auto& [key, list] : AFresh)
+    for (const QString& w : list) index.Row({wordIds.value(w), ASourceIds.value(key)});
+  return index.Finish(AError);
+}
+
+// The batch's English texts: the ones not there yet are inserted and indexed.
+// AIdOf receives the id of each, in the batch's order.
+bool storeSources(QSqlDatabase ADb, const TBatch& ABatch, std::vector<qint64>& AIdOf, QString& AError) {
   QHash<qint64, qint64> sourceIds;  // text key -> id
   const QString selectSources = QStringLiteral("SELECT hash, id FROM sources WHERE hash IN (@)");
-  if (!selectIds(d, selectSources, batch.SourceKeys, sourceIds, error)) return failed(QStringLiteral("cannot read"));
+  if (!selectIds(ADb, selectSources, ABatch.SourceKeys, sourceIds, AError)) return false;
   std::vector<std::pair<qint64, QStringList>> fresh;  // key, distinct words
   {
-    TBatchInsert insert(d, QStringLiteral("INSERT INTO sources(hash, text, words)"), 3,
+    TBatchInsert insert(ADb, QStringLiteral("INSERT INTO sources(hash, text, words)"), 3,
                         QStringLiteral("ON CONFLICT(hash) DO NOTHING"));
-    for (qsizetype i = 0; i < batch.Sources.size(); ++i) {
-      const qint64 key = batch.SourceKeys[std::size_t(i)];
+    for (qsizetype i = 0; i < ABatch.Sources.size(); ++i) {
+      const qint64 key = ABatch.SourceKeys[std::size_t(i)];
       if (sourceIds.contains(key)) continue;
-      QStringList words = MemoryWordTexts(batch.Sources[i]);
-      insert.Row({key, text(batch.Sources[i]), int(words.size())});
+      QStringList words = MemoryWordTexts(ABatch.Sources[i]);
+      insert.Row({key, text(ABatch.Sources[i]), int(words.size())});
       words.removeDuplicates();
       fresh.emplace_back(key, std::move(words));
     }
-    if (!insert.Finish(error)) return failed(QStringLiteral("cannot add"));
+    if (!insert.Finish(AError)) return false;
   }
   if (!fresh.empty()) {
     std::vector<qint64> freshKeys;
     for (const auto& f : fresh) freshKeys.push_back(f.first);
-    if (!selectIds(d, selectSources, freshKeys, sourceIds, error)) return failed(QStringLiteral("cannot read"));
-    std::map<QString, int> wordCounts;  // in order: writers of the same words lock them in one order
-    for (const auto& f : fresh)
-      for (const QString& w : f.second) ++wordCounts[w];
-    std::vector<QString> words;
-    for (const auto& wc : wordCounts) words.push_back(wc.first);
-    QHash<QString, qint64> wordIds;
-    const QString selectWords = QStringLiteral("SELECT word, id FROM words WHERE word IN (@)");
-    if (!selectIds(d, selectWords, words, wordIds, error)) return failed(QStringLiteral("cannot read"));
-    {
-      TBatchInsert insert(d, QStringLiteral("INSERT INTO words(word, df)"), 2,
-                          QStringLiteral("ON CONFLICT(word) DO NOTHING"));
-      std::vector<QString> missing;
-      for (const QString& w : words)
-        if (!wordIds.contains(w)) {
-          insert.Row({w, 0});
-          missing.push_back(w);
-        }
-      if (!insert.Finish(error) || !selectIds(d, selectWords, missing, wordIds, error))
-        return failed(QStringLiteral("cannot add"));
-    }
-    QSqlQuery df(d);
-    df.prepare(QStringLiteral("UPDATE words SET df = df + ? WHERE id = ?"));
-    for (const auto& [w, n] : wordCounts) {
-      df.bindValue(0, n);
-      df.bindValue(1, wordIds.value(w));
-      if (!df.exec()) {
-        error = df.lastError().text();
-        return failed(QStringLiteral("cannot add"));
-      }
-    }
-    TBatchInsert index(d, QStringLiteral("INSERT INTO source_words(word_id, source_id)"), 2,
-                       QStringLiteral("ON CONFLICT DO NOTHING"));
-    for (const auto& [key, list] : fresh)
-      for (const QString& w : list) index.Row({wordIds.value(w), sourceIds.value(key)});
-    if (!index.Finish(error)) return failed(QStringLiteral("cannot add"));
+    if (!selectIds(ADb, selectSources, freshKeys, sourceIds, AError) || !indexWords(ADb, fresh, sourceIds, AError))
+      return false;
   }
-  std::vector<qint64> sourceIdOf(batch.SourceKeys.size());
-  for (std::size_t i = 0; i < sourceIdOf.size(); ++i) sourceIdOf[i] = sourceIds.value(batch.SourceKeys[i]);
+  AIdOf.resize(ABatch.SourceKeys.size());
+  for (std::size_t i = 0; i < AIdOf.size(); ++i) AIdOf[i] = sourceIds.value(ABatch.SourceKeys[i]);
+  return true;
+}
 
-  // Origins: one row per file unit and item.
-  std::vector<qint64> originIdOf(batch.Origins.size());
-  {
-    TBatchInsert insert(d, QStringLiteral("INSERT INTO origins(unit, item)"), 2,
-                        QStringLiteral("ON CONFLICT(unit, item) DO NOTHING"));
-    std::map<QString, QHash<QString, std::size_t>> byUnit;  // unit -> item -> index
-    for (std::size_t i = 0; i < batch.Origins.size(); ++i) {
-      insert.Row({text(batch.Origins[i].first), text(batch.Origins[i].second)});
-      byUnit[batch.Origins[i].first].insert(batch.Origins[i].second, i);
+// One row per file unit and item; AIdOf receives the id of each of the batch's origins.
+bool storeOrigins(QSqlDatabase ADb, const TBatch& ABatch, std::vector<qint64>& AIdOf, QString& AError) {
+  AIdOf.assign(ABatch.Origins.size(), 0);
+  TBatchInsert insert(ADb, QStringLiteral("INSERT INTO origins(unit, item)"), 2,
+                      QStringLiteral("ON CONFLICT(unit, item) DO NOTHING"));
+  std::map<QString, QHash<QString, std::size_t>> byUnit;  // unit -> item -> index
+  for (std::size_t i = 0; i < ABatch.Origins.size(); ++i) {
+    insert.Row({text(ABatch.Origins[i].first), text(ABatch.Origins[i].second)});
+    byUnit[ABatch.Origins[i].first].insert(ABatch.Origins[i].second, i);
+  }
+  if (!insert.Finish(AError)) return false;
+  QSqlQuery q(ADb);
+  q.setForwardOnly(true);
+  for (const auto& [unit, items] : byUnit) {
+    if (!run(q, QStringLiteral("SELECT item, id FROM origins WHERE unit = ?"), {text(unit)})) {
+      AError = q.lastError().text();
+      return false;
     }
-    if (!insert.Finish(error)) return failed(QStringLiteral("cannot add"));
-    QSqlQuery q(d);
-    q.setForwardOnly(true);
-    for (const auto& [unit, items] : byUnit) {
-      if (!run(q, QStringLiteral("SELECT item, id FROM origins WHERE unit = ?"), {text(unit)})) {
-        error = q.lastError().text();
-        return failed(QStringLiteral("cannot read"));
-      }
-      while (q.next()) {
-        const auto it = items.constFind(q.value(0).toString());
-        if (it != items.cend()) originIdOf[*it] = q.value(1).toLongLong();
-      }
+    while (q.next()) {
+      const auto it = items.constFind(q.value(0).toString());
+      if (it != items.cend()) AIdOf[*it] = q.value(1).toLongLong();
     }
   }
+  return true;
+}
 
-  // In key order: the rows go into the tables' B-trees one after the other.
+// The pairs and the English each translation was confirmed against, in key
+// order: the rows go into the tables' B-trees one after the other.
+bool storePairs(QSqlDatabase ADb, const TBatch& ABatch, const std::vector<qint64>& ASourceIdOf,
+                const std::vector<qint64>& AOriginIdOf, QString& AError) {
   struct TRow {
     qint64 Source, Thash;
     const TBatch::TPairRow* Pair;
   };
   std::vector<TRow> rows;
-  rows.reserve(batch.Pairs.size());
-  for (const TBatch::TPairRow& p : batch.Pairs) rows.push_back({sourceIdOf[std::size_t(p.Source)], textKey(p.Translation), &p});
+  rows.reserve(ABatch.Pairs.size());
+  for (const TBatch::TPairRow& p : ABatch.Pairs)
+    rows.push_back({ASourceIdOf[std::size_t(p.Source)], textKey(p.Translation), &p});
   std::sort(rows.begin(), rows.end(), [](const TRow& a, const TRow& b) {
     if (a.Source != b.Source) return a.Source < b.Source;
     if (a.Pair->Language != b.Pair->Language) return a.Pair->Language < b.Pair->Language;
     return a.Thash < b.Thash;
   });
   TBatchInsert insertPairs(
-      d, QStringLiteral("INSERT INTO pairs(source_id, language, thash, translation, origin_id, uses, last_seen)"), 7,
+      ADb, QStringLiteral("INSERT INTO pairs(source_id, language, thash, translation, origin_id, uses, last_seen)"), 7,
       QStringLiteral("ON CONFLICT(source_id, language, thash) DO UPDATE SET uses = pairs.uses + excluded.uses, "
                      "origin_id = CASE WHEN excluded.last_seen >= pairs.last_seen THEN excluded.origin_id ELSE "
                      "pairs.origin_id END, last_seen = CASE WHEN excluded.last_seen > pairs.last_seen THEN "
                      "excluded.last_seen ELSE pairs.last_seen END"));
   for (const TRow& r : rows)
     insertPairs.Row({r.Source, text(r.Pair->Language), r.Thash, text(r.Pair->Translation),
-                     originIdOf[std::size_t(r.Pair->Origin)], r.Pair->Uses, r.Pair->Time});
-  if (!insertPairs.Finish(error)) return failed(QStringLiteral("cannot add"));
+                     AOriginIdOf[std::size_t(r.Pair->Origin)], r.Pair->Uses, r.Pair->Time});
+  if (!insertPairs.Finish(AError)) return false;
   std::vector<const TBatch::TConfirmedRow*> confirmed;
-  for (const TBatch::TConfirmedRow& c : batch.Confirmed) confirmed.push_back(&c);
+  for (const TBatch::TConfirmedRow& c : ABatch.Confirmed) confirmed.push_back(&c);
   std::sort(confirmed.begin(), confirmed.end(), [&](const auto* a, const auto* b) {
-    const qint64 oa = originIdOf[std::size_t(a->Origin)], ob = originIdOf[std::size_t(b->Origin)];
+    const qint64 oa = AOriginIdOf[std::size_t(a->Origin)], ob = AOriginIdOf[std::size_t(b->Origin)];
     return oa != ob ? oa < ob : a->Language < b->Language;
   });
-  TBatchInsert insertConfirmed(d, QStringLiteral("INSERT INTO confirmations(origin_id, language, source_id)"), 3,
+  TBatchInsert insertConfirmed(ADb, QStringLiteral("INSERT INTO confirmations(origin_id, language, source_id)"), 3,
                                QStringLiteral("ON CONFLICT(origin_id, language) DO UPDATE SET "
                                               "source_id = excluded.source_id"));
   for (const auto* c : confirmed)
-    insertConfirmed.Row({originIdOf[std::size_t(c->Origin)], text(c->Language), sourceIdOf[std::size_t(c->Source)]});
-  if (!insertConfirmed.Finish(error)) return failed(QStringLiteral("cannot add"));
+    insertConfirmed.Row({AOriginIdOf[std::size_t(c->Origin)], text(c->Language), ASourceIdOf[std::size_t(c->Source)]});
+  return insertConfirmed.Finish(AError);
+}
+
+}  // namespace
+
+bool TSqlMemoryStore::addOnce(const std::vector<TMemoryPair>& APairs) {
+  const TBatch batch(APairs);
+  if (!begin()) return false;
+  QString error;
+  std::vector<qint64> sourceIdOf, originIdOf;
+  if (!storeSources(db(), batch, sourceIdOf, error) || !storeOrigins(db(), batch, originIdOf, error) ||
+      !storePairs(db(), batch, sourceIdOf, originIdOf, error)) {
+    fail(QStringLiteral("cannot add"), error);
+    rollback();
+    return false;
+  }
   if (!commit()) {
     fail(QStringLiteral("cannot add"), FError);
     return false;

@@ -138,6 +138,7 @@ void TMemoryAssist::WatchTab(TTabLanguage* ATab) {
   connect(view, &TLngGridView::currentCellChanging, this, &TMemoryAssist::scheduleRefresh);
   connect(view, &TLngGridView::modifiedChanged, this, &TMemoryAssist::scheduleRefresh);
   connect(ATab, &TTabLanguage::fileWritten, this, [this, ATab]() { fileWritten(ATab); });
+  connect(ATab, &QObject::destroyed, this, [this, ATab]() { FGiven.remove(ATab); });
   // The tooltip of an unconfirmed translation tells what changed in its English.
   view->viewport()->installEventFilter(this);
   view->viewport()->setProperty("korvexTab", QVariant::fromValue(static_cast<QObject*>(ATab)));
@@ -269,7 +270,22 @@ void TMemoryAssist::fileWritten(TTabLanguage* ATab) {
   if (!store || !language) return;
   const std::vector<TMemoryPair> pairs =
       ConfirmedPairs(*language, MemoryUnitName(*language, ATab->FileName()), QDateTime::currentSecsSinceEpoch());
-  if (!store->Add(pairs)) showStatus(QStringLiteral("Translation memory: %1").arg(store->Error()));
+  // Only what this tab has not given the memory yet: saving a big file again
+  // costs little, and a pair counts once per file while it stays as it is.
+  QSet<size_t>& given = FGiven[ATab];
+  std::vector<TMemoryPair> fresh;
+  QSet<size_t> now;
+  now.reserve(qsizetype(pairs.size()));
+  for (const TMemoryPair& p : pairs) {
+    const size_t key = qHashMulti(0, p.Unit, p.Item, p.Language, p.Source, p.Translation);
+    now.insert(key);
+    if (!given.contains(key)) fresh.push_back(p);
+  }
+  if (!store->Add(fresh)) {
+    showStatus(QStringLiteral("Translation memory: %1").arg(store->Error()));
+    return;
+  }
+  given = std::move(now);
 }
 
 void TMemoryAssist::ActToolsPretranslateExecute() {

@@ -6,7 +6,9 @@
 // file is saved, "Pre-translate..." and what changed in the English of an
 // unconfirmed translation. The main window creates it and hands it its tabs.
 
+#include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -77,4 +79,5 @@ private:
   std::vector<TMemorySuggestion> FList;
   bool FRefreshPending = false;
   TOpenFileWords FOpenWords;  // the open files' English words between cell moves
+  QHash<const TTabLanguage*, QSet<size_t>> FGiven;  // the pairs each tab gave the memory at its last save
 };

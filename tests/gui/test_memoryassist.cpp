@@ -116,10 +116,18 @@ TEST_F(MemoryAssistTest, ASaveFillsTheMemoryAndAChangedEnglishShowsWhatChanged) 
   ASSERT_TRUE(form()->GetTab()->SaveToFile());
   const QString unit = MemoryUnitName(*grid().Language(), form()->GetTab()->FileName());
   EXPECT_EQ(assist()->Store()->ConfirmedSource(unit, item->Name(), QStringLiteral("DEU")), english);
-  const auto found = assist()->Store()->Lookup(english, QStringLiteral("DEU"), 100, 9);
-  EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const TMemorySuggestion& s) {
-    return s.Translation == QStringLiteral("Bestätigte Übersetzung") && s.Score == 100;
-  }));
+  auto mine = [&]() {
+    const auto list = assist()->Store()->Lookup(english, QStringLiteral("DEU"), 100, 9);
+    const auto it = std::find_if(list.begin(), list.end(), [](const TMemorySuggestion& s) {
+      return s.Translation == QStringLiteral("Bestätigte Übersetzung") && s.Score == 100;
+    });
+    return it == list.end() ? 0 : it->Uses;
+  };
+  EXPECT_EQ(mine(), 1);
+  // Saved again unchanged: the pair is not counted again.
+  grid().SetModified(true);
+  ASSERT_TRUE(form()->GetTab()->SaveToFile());
+  EXPECT_EQ(mine(), 1);
 
   // The English changes: the translation is no longer confirmed.
   const QString changed = english + QStringLiteral(" again");

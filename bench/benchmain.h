@@ -21,6 +21,8 @@ void RegisterSpellingBenchmarks(const std::vector<const TBenchCorpus*>& ACorpora
 void RegisterSearchBenchmarks(const std::vector<const TBenchCorpus*>& ACorpora);
 // "Confirm and go on" searching a far-away next cell, and the count of a file (benchattention.cpp).
 void RegisterAttentionBenchmarks(const std::vector<const TBenchCorpus*>& ACorpora);
+// Building the translation memory from a file, and lookups in it (benchmemory.cpp).
+void RegisterMemoryBenchmarks(const std::vector<const TBenchCorpus*>& ACorpora);
 // Child side of the check benchmark: the baseline walk of one file, exit status 0 on success.
 int RunBaselineWalkProcess(const char* AFileName);
 // Frees the models the saving benchmarks kept loaded.

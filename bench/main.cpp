@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
   RegisterSearchBenchmarks(corpora);
   RegisterSpellingBenchmarks(corpora);
   RegisterAttentionBenchmarks(corpora);
+  RegisterMemoryBenchmarks(corpora);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (!flags.MemoryOnly) {

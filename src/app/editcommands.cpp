@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "app/mainform.h"
+#include "app/memoryassist.h"
 #include "app/tablanguage.h"
 #include "dialogs/messagespanel.h"
 #include "grid/msglist.h"
@@ -105,6 +106,7 @@ void TMainForm::scheduleActionUpdate() {
 }
 
 void TMainForm::watchTab(TTabLanguage* ATab) {
+  if (auto* memory = findChild<TMemoryAssist*>()) memory->WatchTab(ATab);
   ATab->TitleLabel()->installEventFilter(new TEventHook(ATab, [this](QEvent* AEvent) {
     if (AEvent->type() != QEvent::MouseButtonDblClick) return false;
     guarded([this]() { ActCtxTitleExecute(); });

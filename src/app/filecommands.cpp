@@ -13,6 +13,7 @@
 
 #include "app/loadnotice.h"
 #include "app/mainform.h"
+#include "grid/consistency.h"
 #include "app/recovery.h"
 #include "app/tablanguage.h"
 #include "dialogs/messagespanel.h"
@@ -87,7 +88,13 @@ void TMainForm::VerifyGrids(bool AShowResult, TStringGridLng* AGrid) {
     VerifyGrid(*AGrid, &list, ActiveSpelling());
   } else {
     list.Clear();
-    for (int i = 0; i < PageCount(); ++i) VerifyGrid(GetGrid(i)->Grid(), &list, ActiveSpelling());
+    std::vector<TStringGridLng*> grids;
+    for (int i = 0; i < PageCount(); ++i) {
+      VerifyGrid(GetGrid(i)->Grid(), &list, ActiveSpelling());
+      grids.push_back(&GetGrid(i)->Grid());
+    }
+    // One English text translated differently in one language across the open files.
+    CheckConsistency(grids, std::vector<TMsgList*>(grids.size(), &list));
   }
   for (int i = 0; i < PageCount(); ++i) AddLoadNotice(list, GetGrid(i)->Grid());
   FMessages->LvMessages()->SortMsg();

@@ -1,5 +1,6 @@
 #include "app/mainform.h"
 #include "spelling/spelling.h"
+#include "app/memoryassist.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,6 +72,7 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent) {
   FTmrResize->setInterval(250);
   connect(FTmrResize, &QTimer::timeout, this, &TMainForm::TmrResizeTimer);
   connectActions();
+  new TMemoryAssist(this);
   FActions.ActToolsToggleTree->setChecked(FLeftPanel->isVisibleTo(this) || !isVisible());
   FLeftPages->setCurrentIndex(0);
   FOpenDir = AppPath();

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,10 @@ bool parseOptions(const QStringList& AArgs, const QStringList& AAllowed, TCliOpt
 
 // Loads the paths and reports what could not be loaded; true when all loaded.
 bool loadAll(TLanguageFileSet& ASet, const TCliOptions& AOptions);
+
+// Runs ASave (which writes APath from ALanguage) and reports a failure on
+// stderr with the file and the reason; true when the file was saved.
+bool saveReported(const QString& APath, const TLanguage& ALanguage, const std::function<bool()>& ASave);
 
 // The loaded files as grids showing the checked columns: all of a file's
 // languages in its order, or what the grid shows for --languages.
@@ -72,3 +77,5 @@ int cmdExportXliff(const QStringList& AArgs);
 int cmdExportPo(const QStringList& AArgs);
 int cmdImportXliff(const QStringList& AArgs);
 int cmdImportPo(const QStringList& AArgs);
+int cmdMemory(const QStringList& AArgs);
+int cmdPretranslate(const QStringList& AArgs);

@@ -80,6 +80,16 @@ bool loadAll(TLanguageFileSet& ASet, const TCliOptions& AOptions) {
   return ASet.Errors().isEmpty();
 }
 
+bool saveReported(const QString& APath, const TLanguage& ALanguage, const std::function<bool()>& ASave) {
+  try {
+    if (ASave()) return true;
+    printErr(QStringLiteral("%1: could not be saved: %2").arg(APath, ALanguage.SaveError()));
+  } catch (const Exception& e) {
+    printErr(e.Message());
+  }
+  return false;
+}
+
 bool TGridSet::Load(const TCliOptions& AOptions) {
   const bool ok = loadAll(Files, AOptions);
   for (TLoadedFile& f : Files.Files()) {
@@ -253,6 +263,8 @@ int RunCommand(const QString& ACommand, const QStringList& AArgs) {
       {QStringLiteral("import-xliff"), cmdImportXliff},
       {QStringLiteral("export-po"), cmdExportPo},
       {QStringLiteral("import-po"), cmdImportPo},
+      {QStringLiteral("memory"), cmdMemory},
+      {QStringLiteral("pretranslate"), cmdPretranslate},
   };
   const auto it = commands.find(ACommand);
   if (it == commands.end()) return UsageError(QStringLiteral("unknown command %1").arg(ACommand));

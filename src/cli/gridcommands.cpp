@@ -2,6 +2,7 @@
 
 #include "cli/cliutil.h"
 
+#include "grid/consistency.h"
 #include "grid/excelexport.h"
 #include "grid/importlng.h"
 #include "grid/msglist.h"
@@ -52,8 +53,10 @@ const char* kindName(TMsgType t) { return t == msError ? "error" : (t == msWarni
 int cmdCheck(const QStringList& AArgs) {
   TCliOptions o;
   QString error;
-  if (!parseOptions(AArgs, {QStringLiteral("--format"), QStringLiteral("--languages"), QStringLiteral("--spelling")},
-                    o, error))
+  QStringList args = AArgs;
+  const bool consistency = args.removeAll(QStringLiteral("--consistency")) > 0;
+  if (!parseOptions(args, {QStringLiteral("--format"), QStringLiteral("--languages"), QStringLiteral("--spelling")}, o,
+                    error))
     return UsageError(error);
   TGridSet& set = keepUntilExit(std::make_unique<TGridSet>());
   const bool loaded = set.Load(o);
@@ -67,8 +70,13 @@ int cmdCheck(const QStringList& AArgs) {
   }
   std::vector<TMsgList> lists(set.Grids.size());
   std::vector<TFinding> findings;
+  for (std::size_t i = 0; i < set.Grids.size(); ++i) VerifyGrid(*set.Grids[i], &lists[i], spelling.get());
+  if (consistency) {
+    std::vector<TMsgList*> targets;
+    for (TMsgList& l : lists) targets.push_back(&l);
+    CheckConsistency(set.GridPointers(), targets);
+  }
   for (std::size_t i = 0; i < set.Grids.size(); ++i) {
-    VerifyGrid(*set.Grids[i], &lists[i], spelling.get());
     for (int k = 0; k < lists[i].Count(); ++k)
       findings.push_back({int(i), lists[i].At(k), findingText(lists[i].At(k)->Msg)});
   }
@@ -142,18 +150,9 @@ bool reportAndSaveImport(TGridSet& set, const TImportResult& result) {
       // Saving it would drop the items after the fault; the import took nothing into it.
       printErr(QStringLiteral("%1: not saved: the file was not read completely").arg(set.Paths[i]));
       ok = false;
-    } else if (g.Modified()) {
-      try {
-        if (!g.SaveToFile()) {
-          printErr(QStringLiteral("%1: could not be saved: %2").arg(set.Paths[i], g.Language()->SaveError()));
-          ok = false;
-          continue;
-        }
-      } catch (const Exception& e) {
-        printErr(e.Message());
-        ok = false;
-        continue;
-      }
+    } else if (g.Modified() && !saveReported(set.Paths[i], *g.Language(), [&] { return g.SaveToFile(); })) {
+      ok = false;
+      continue;
     }
     const int imported = i < result.Imported.size() ? result.Imported[i] : 0;
     printOut(QStringLiteral("%1: %2 captions imported").arg(set.Paths[i], QString::number(imported)));

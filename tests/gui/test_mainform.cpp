@@ -65,7 +65,9 @@ TEST_F(MainFormAssemblyTest, WindowCommandsMenusAndBars) {
 
   // Every command is an action named after it; the ones without a handler are disabled.
   const TMainActions& A = form.Actions();
-  EXPECT_EQ(A.All.size(), 62);
+  // 62 of the window's own, and the translation memory's Pre-translate,
+  // Translation memory and the nine Use suggestion keys.
+  EXPECT_EQ(A.All.size(), 62 + 11);
   for (QAction* action : A.All) {
     EXPECT_TRUE(action->objectName().startsWith(QStringLiteral("Act"))) << action->text().toStdString();
     if (!A.Built.contains(action)) {

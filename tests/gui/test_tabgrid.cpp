@@ -148,9 +148,11 @@ TEST_F(TabGridTest, CheckForErrorsFindsWhatTheCommandLineFinds) {
 
   form()->Actions().ActEditVerify->trigger();
   const QStringList editor = panelFindings();
-  const QStringList cli =
-      cliFindings({QStringLiteral("--languages"), kAllLanguages, path(QStringLiteral("demo.tradux"))});
+  // The editor's check compares the open files too: the command line's with --consistency.
+  const QStringList cli = cliFindings({QStringLiteral("--consistency"), QStringLiteral("--languages"), kAllLanguages,
+                                       path(QStringLiteral("demo.tradux"))});
   EXPECT_EQ(editor.join('\n'), cli.join('\n'));
+  EXPECT_EQ(editor.filter(QStringLiteral("[Info #320: ")).size(), 1) << editor.join('\n').toStdString();
   const QStringList stateFindings = editor.filter(QRegularExpression(QStringLiteral("#10[23]:")));
   EXPECT_EQ(stateFindings.size(), 7) << stateFindings.join('\n').toStdString();
   EXPECT_TRUE(

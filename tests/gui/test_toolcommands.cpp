@@ -237,12 +237,14 @@ TEST_F(ToolCommandsTest, ProjectWithoutAnExistingProgramHasNoTestMenu) {
   EXPECT_TRUE(form()->Actions().MenuTest->isEmpty());
   EXPECT_FALSE(form()->Actions().MenuTest->menuAction()->isVisible());
   EXPECT_FALSE(form()->Actions().MenuTestSetup->menuAction()->isVisible());
-  // In the Test menus' place one disabled line says why; "Check spelling" follows.
+  // The Tools menu does not open empty: one disabled line says why ("Check
+  // spelling" and the translation memory's commands follow below separators).
   QStringList shown;
   for (const QAction* a : form()->Actions().MenuTools->actions())
     if (a->isVisible()) shown.append(a->text() + (a->isEnabled() ? QString() : QStringLiteral(" (disabled)")));
   EXPECT_EQ(shown, (QStringList{QStringLiteral("No test program in the open projects (disabled)"), QString(),
-                                QStringLiteral("Check spelling")}));
+                                QStringLiteral("Check spelling"), QString(), QStringLiteral("Pre-translate..."),
+                                QStringLiteral("Suggestions"), QStringLiteral("Translation memory...")}));
 }
 
 TEST_F(ToolCommandsTest, ProjectWithATestProgramShowsNoMissingProgramLine) {

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
@@ -269,6 +270,8 @@ int main(int argc, char** argv) {
     bool started = false, ok = false;
     QObject::connect(&form, &TMainForm::startupFinished, [&](bool AOk) { started = true, ok = AOk; });
     form.resize(1100, 720);
+    // The pictures show the grid at its full width, without the suggestions panel.
+    if (QDockWidget* dock = form.findChild<QDockWidget*>(QStringLiteral("SuggestionsPanel"))) dock->hide();
     form.show();
     if (!waitFor([&]() { return started; }, 30000) || !ok) {
       fail(QStringLiteral("the editor did not open the demo project"));

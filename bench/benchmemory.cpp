@@ -1,0 +1,171 @@
+// The translation memory on a whole corpus: building it from the file's
+// confirmed translations (paired with loading the same file in the same
+// iteration), its size against the file's, and exact and fuzzy lookups
+// (95th percentile of single lookups). Budgets: building at most 3x the load,
+// the database at most 2x the .lng, exact 1 ms and fuzzy 30 ms at the 95th
+// percentile, on the M corpus.
+
+#include <benchmark/benchmark.h>
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "benchcorpus.h"
+#include "benchmain.h"
+#include "benchtiming.h"
+#include "language/language.h"
+#include "memory/memoryfill.h"
+#include "memory/memorystore.h"
+
+namespace {
+
+// The database file and its -wal beside it.
+qint64 memoryBytes(const QString& AFile) { return FileSize(AFile) + FileSize(AFile + QStringLiteral("-wal")); }
+
+void BM_MemoryBuild(benchmark::State& AState, const TBenchCorpus* ACorpus) {
+  const QString file = CorpusFile(*ACorpus);
+  if (file.isEmpty()) return AState.SkipWithError("no corpus");
+  TPairedRatio ratio;
+  std::size_t pairs = 0;
+  double sizeRatio = 0;
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    QTemporaryDir dir;
+    auto language = std::make_unique<TLanguage>();
+    TrimHeap();
+    TStopwatch loadWatch;
+    if (!language->LoadFromFile(file)) return AState.SkipWithError("corpus could not be loaded");
+    const TTimes load = loadWatch.Elapsed();
+    const QString db = dir.filePath(QStringLiteral("memory.sqlite"));
+    AState.ResumeTiming();
+    TStopwatch buildWatch;
+    const std::vector<TMemoryPair> list =
+        ConfirmedPairs(*language, MemoryUnitName(*language, file), QDateTime::currentSecsSinceEpoch());
+    QString error;
+    {
+      auto store = OpenMemoryStore(db, error);
+      if (!store || !store->Add(list)) return AState.SkipWithError("the memory could not be built");
+    }
+    const TTimes build = buildWatch.Elapsed();
+    AState.PauseTiming();
+    ratio.Add(load, build);
+    pairs = list.size();
+    sizeRatio = double(memoryBytes(db)) / double(FileSize(file));
+    language.reset();
+    AState.ResumeTiming();
+  }
+  ratio.Report(AState);
+  AState.counters["pairs"] = double(pairs);
+  AState.counters["size_ratio"] = sizeRatio;
+}
+
+// A memory of the corpus, built once for the lookups, and the English texts of its items.
+struct TBuiltMemory {
+  QTemporaryDir Dir;
+  std::unique_ptr<TMemoryStore> Store;
+  QStringList Sources;
+};
+
+TBuiltMemory* builtMemory(const TBenchCorpus* ACorpus) {
+  static std::map<const TBenchCorpus*, std::unique_ptr<TBuiltMemory>> built;
+  std::unique_ptr<TBuiltMemory>& slot = built[ACorpus];
+  if (slot) return slot.get();
+  const QString file = CorpusFile(*ACorpus);
+  TLanguage language;
+  if (file.isEmpty() || !language.LoadFromFile(file)) return nullptr;
+  auto m = std::make_unique<TBuiltMemory>();
+  QString error;
+  m->Store = OpenMemoryStore(m->Dir.filePath(QStringLiteral("memory.sqlite")), error);
+  const std::vector<TMemoryPair> list = ConfirmedPairs(language, MemoryUnitName(language, file), 1);
+  if (!m->Store || !m->Store->Add(list)) return nullptr;
+  for (const TMemoryPair& p : list)
+    if (m->Sources.isEmpty() || m->Sources.back() != p.Source) m->Sources.append(p.Source);
+  m->Sources.removeDuplicates();
+  slot = std::move(m);
+  return slot.get();
+}
+
+// A text near AText that no item holds: one of its words changed.
+QString nearText(const QString& AText, int ASeed) {
+  QStringList words = AText.split(QLatin1Char(' '));
+  words[ASeed % words.size()] = QStringLiteral("zqx");
+  return words.join(QLatin1Char(' '));
+}
+
+void BM_MemoryLookup(benchmark::State& AState, const TBenchCorpus* ACorpus, bool AFuzzy) {
+  TBuiltMemory* m = builtMemory(ACorpus);
+  if (!m) return AState.SkipWithError("the memory could not be built");
+  // Texts of several words, spread over the whole file.
+  QStringList queries;
+  for (qsizetype i = 0; i < m->Sources.size() && queries.size() < 400; i += 37)
+    if (m->Sources[i].count(QLatin1Char(' ')) >= 3) queries.append(AFuzzy ? nearText(m->Sources[i], int(i)) : m->Sources[i]);
+  std::vector<double> times;
+  std::size_t found = 0;
+  for (auto _ : AState) {
+    for (const QString& q : queries) {
+      TStopwatch watch;
+      const std::vector<TMemorySuggestion> list = m->Store->Lookup(q, QStringLiteral("DEU"), AFuzzy ? 70 : 100, 9);
+      times.push_back(watch.Elapsed().Wall * 1000.0);
+      found += list.empty() ? 0 : 1;
+    }
+  }
+  std::sort(times.begin(), times.end());
+  AState.counters["queries"] = double(queries.size());
+  AState.counters["p50_ms"] = times[times.size() / 2];
+  AState.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
+  AState.counters["found_share"] = double(found) / double(times.size());
+}
+
+// The open files' part of the suggestions panel: the whole corpus file searched
+// for one cell's English (the panel does this on every move to another cell).
+void BM_MemoryOpenFileSuggestions(benchmark::State& AState, const TBenchCorpus* ACorpus) {
+  TBuiltMemory* m = builtMemory(ACorpus);
+  const QString file = CorpusFile(*ACorpus);
+  static std::map<const TBenchCorpus*, std::unique_ptr<TLanguage>> loaded;
+  std::unique_ptr<TLanguage>& language = loaded[ACorpus];
+  if (!language) {
+    language = std::make_unique<TLanguage>();
+    if (!language->LoadFromFile(file)) return AState.SkipWithError("corpus could not be loaded");
+  }
+  if (!m) return AState.SkipWithError("the memory could not be built");
+  const std::vector<TOpenFile> files{{language.get(), QStringLiteral("corpus")}};
+  std::vector<double> times;
+  TOpenFileWords words;  // kept between cell moves, as the panel keeps it
+  SuggestionsFromFiles(files, m->Sources[0], QStringLiteral("DEU"), 70, nullptr, &words);
+  for (auto _ : AState)
+    for (qsizetype i = 0; i < m->Sources.size() && times.size() < 100; i += 211) {
+      TStopwatch watch;
+      benchmark::DoNotOptimize(SuggestionsFromFiles(files, m->Sources[i], QStringLiteral("DEU"), 70, nullptr, &words));
+      times.push_back(watch.Elapsed().Wall * 1000.0);
+    }
+  std::sort(times.begin(), times.end());
+  AState.counters["p50_ms"] = times[times.size() / 2];
+  AState.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
+}
+
+}  // namespace
+
+void RegisterMemoryBenchmarks(const std::vector<const TBenchCorpus*>& ACorpora) {
+  for (const TBenchCorpus* corpus : ACorpora) {
+    const std::string tag = CorpusTag(*corpus);
+    benchmark::RegisterBenchmark(("MemoryBuild/" + tag).c_str(), BM_MemoryBuild, corpus)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
+    for (const bool fuzzy : {false, true})
+      benchmark::RegisterBenchmark(("MemoryLookup/" + tag + (fuzzy ? "/fuzzy" : "/exact")).c_str(), BM_MemoryLookup,
+                                   corpus, fuzzy)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(1)
+          ->UseRealTime();
+    benchmark::RegisterBenchmark(("MemoryOpenFileSuggestions/" + tag).c_str(), BM_MemoryOpenFileSuggestions, corpus)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
+  }
+}

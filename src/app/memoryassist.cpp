@@ -1,0 +1,363 @@
+#include "app/memoryassist.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDockWidget>
+#include <QHelpEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolTip>
+
+#include "app/mainform.h"
+#include "app/tablanguage.h"
+#include "grid/stringgridlng.h"
+#include "grid/view/gridundo.h"
+#include "grid/view/lnggridview.h"
+#include "icons/iconset.h"
+#include "memory/memoryfill.h"
+#include "memory/memorytext.h"
+#include "support/cmdline.h"
+#include "support/exceptions.h"
+#include "support/settings.h"
+#include "support/userprompt.h"
+
+namespace {
+
+const QString& locationKey() {
+  static const QString key = QStringLiteral("MemoryLocation");
+  return key;
+}
+const QString& panelKey() {
+  static const QString key = QStringLiteral("SuggestionsPanel");
+  return key;
+}
+
+bool isServer(const QString& ALocation) { return ALocation.startsWith(QLatin1String("postgres"), Qt::CaseInsensitive); }
+
+// The evaluated English of the item of ARow, empty when there is none.
+QString englishOf(TStringGridLng& AGrid, int ARow) {
+  TLangItem* item = AGrid.RowItem(ARow);
+  if (!item || item->IsComment()) return QString();
+  try {
+    return item->PeekCaption(ReferenceLanguage(), true);
+  } catch (const Exception&) {
+    return QString();
+  }
+}
+
+QString originText(const TMemorySuggestion& S) {
+  return S.Item.isEmpty() ? S.Unit : S.Unit + QStringLiteral(" / ") + S.Item;
+}
+
+}  // namespace
+
+TMemoryAssist::TMemoryAssist(TMainForm* AForm) : QObject(AForm), FForm(AForm) {
+  setObjectName(QStringLiteral("MemoryAssist"));
+  FView = new QTextBrowser;
+  FView->setObjectName(QStringLiteral("SuggestionsView"));
+  FView->setOpenLinks(false);
+  FView->setMinimumWidth(160);
+  FDock = new QDockWidget(QStringLiteral("Suggestions"), AForm);
+  FDock->setObjectName(QStringLiteral("SuggestionsPanel"));
+  FDock->setWidget(FView);
+  AForm->addDockWidget(Qt::RightDockWidgetArea, FDock);
+  FDock->setVisible(ReadAppStringDef(QString(), panelKey(), QStringLiteral("1")) != QLatin1String("0"));
+  QAction* toggle = FDock->toggleViewAction();
+  toggle->setObjectName(QStringLiteral("ActToolsSuggestions"));
+  toggle->setIcon(KorvexIcon(QStringLiteral("memory-suggestions")));
+  // Only the translator's choice is kept, not the hiding of the closing window.
+  connect(toggle, &QAction::triggered, this, [](bool AOn) {
+    WriteAppString(QString(), panelKey(), AOn ? QStringLiteral("1") : QStringLiteral("0"));
+  });
+  connect(FDock, &QDockWidget::visibilityChanged, this, [this](bool AVisible) {
+    if (AVisible) scheduleRefresh();
+  });
+
+  ActToolsPretranslate = new QAction(QStringLiteral("Pre-translate..."), AForm);
+  ActToolsPretranslate->setObjectName(QStringLiteral("ActToolsPretranslate"));
+  ActToolsPretranslate->setIcon(KorvexIcon(QStringLiteral("memory-pretranslate")));
+  connect(ActToolsPretranslate, &QAction::triggered, this, &TMemoryAssist::ActToolsPretranslateExecute);
+  ActToolsMemory = new QAction(QStringLiteral("Translation memory..."), AForm);
+  ActToolsMemory->setObjectName(QStringLiteral("ActToolsMemory"));
+  ActToolsMemory->setIcon(KorvexIcon(QStringLiteral("memory-location")));
+  connect(ActToolsMemory, &QAction::triggered, this, &TMemoryAssist::ActToolsMemoryExecute);
+  for (QAction* action : {ActToolsPretranslate, ActToolsMemory}) {
+    AForm->Actions().All.append(action);
+    AForm->Actions().Built.insert(action);
+  }
+  if (QMenu* tools = AForm->Actions().MenuTools) {
+    tools->addSeparator();
+    tools->addAction(ActToolsPretranslate);
+    tools->addAction(toggle);
+    tools->addAction(ActToolsMemory);
+  }
+  for (int i = 1; i <= 9; ++i) {
+    auto* use = new QAction(QStringLiteral("Use suggestion"), AForm);
+    use->setObjectName(QStringLiteral("ActMemorySuggestion%1").arg(i));
+    use->setIcon(KorvexIcon(QStringLiteral("use-suggestion-%1").arg(i)));
+    use->setShortcut(QKeySequence(int(Qt::CTRL) | (Qt::Key_0 + i)));
+    AForm->addAction(use);
+    // Among the window's commands: the key checks see them, and they stay enabled.
+    AForm->Actions().All.append(use);
+    AForm->Actions().Built.insert(use);
+    connect(use, &QAction::triggered, this, [this, i]() { UseSuggestion(i - 1); });
+  }
+  connect(AForm->PageControl(), &QTabWidget::currentChanged, this, &TMemoryAssist::scheduleRefresh);
+}
+
+TMemoryAssist::~TMemoryAssist() = default;
+
+void TMemoryAssist::showStatus(const QString& AText) { FForm->statusBar()->showMessage(AText, 20000); }
+
+void TMemoryAssist::openStore() {
+  FOpenTried = true;
+  // The command line's "-memory:PATH" for this run, else the translator's choice.
+  QString chosen;
+  if (!GetCmdSwitchValue(QStringLiteral("memory:"), chosen)) chosen = ReadAppStringDef(QString(), locationKey(), QString());
+  const QString location = chosen.isEmpty() ? DefaultMemoryLocation() : chosen;
+  QString error;
+  FStore = OpenMemoryStore(location, error);
+  if (FStore) return;
+  if (isServer(location)) {
+    // The team's server is away: the local memory goes on.
+    QString localError;
+    FStore = OpenMemoryStore(DefaultMemoryLocation(), localError);
+    FStoreMessage = FStore ? QStringLiteral("Translation memory: %1. Working on the local memory.").arg(error)
+                           : QStringLiteral("Translation memory: %1. %2. Working without a memory.").arg(error, localError);
+  } else {
+    FStoreMessage = QStringLiteral("Translation memory: %1. Working without a memory.").arg(error);
+  }
+  showStatus(FStoreMessage);
+}
+
+TMemoryStore* TMemoryAssist::Store() {
+  if (!FOpenTried) openStore();
+  return FStore.get();
+}
+
+void TMemoryAssist::WatchTab(TTabLanguage* ATab) {
+  TLngGridView* view = ATab->GridView();
+  connect(view, &TLngGridView::currentCellChanging, this, &TMemoryAssist::scheduleRefresh);
+  connect(view, &TLngGridView::modifiedChanged, this, &TMemoryAssist::scheduleRefresh);
+  connect(ATab, &TTabLanguage::fileWritten, this, [this, ATab]() { fileWritten(ATab); });
+  connect(ATab, &QObject::destroyed, this, [this, ATab]() { FGiven.remove(ATab); });
+  // The tooltip of an unconfirmed translation tells what changed in its English.
+  view->viewport()->installEventFilter(this);
+  view->viewport()->setProperty("korvexTab", QVariant::fromValue(static_cast<QObject*>(ATab)));
+}
+
+bool TMemoryAssist::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (AEvent->type() != QEvent::ToolTip) return QObject::eventFilter(AWatched, AEvent);
+  auto* tab = qobject_cast<TTabLanguage*>(AWatched->property("korvexTab").value<QObject*>());
+  if (!tab) return false;
+  auto* help = static_cast<QHelpEvent*>(AEvent);
+  const QModelIndex index = tab->GridView()->indexAt(help->pos());
+  if (!index.isValid()) return false;
+  const int row = tab->GridView()->GridRowOf(index), col = index.column();
+  const QString old = ConfirmedEnglish(*tab, col, row);
+  if (old.isEmpty()) return false;
+  QToolTip::showText(help->globalPos(), ChangedEnglishText(old, englishOf(tab->Grid(), row)), tab->GridView()->viewport());
+  return true;
+}
+
+void TMemoryAssist::scheduleRefresh() {
+  // After the move: the grid's current cell is the new one then.
+  if (FRefreshPending) return;
+  FRefreshPending = true;
+  QTimer::singleShot(0, this, [this]() {
+    FRefreshPending = false;
+    RefreshNow();
+  });
+}
+
+QString TMemoryAssist::ConfirmedEnglish(TTabLanguage& ATab, int ACol, int ARow) {
+  TStringGridLng& grid = ATab.Grid();
+  const QString language = grid.ColumnToLanguage(ACol);
+  TLangItem* item = grid.RowItem(ARow);
+  if (ARow < 1 || language.isEmpty() || language == ReferenceLanguage() || !item || item->IsComment() ||
+      item->PeekCaptionConfirmed(language) || IsEmptyCaption(item->PeekCaption(language, false)))
+    return QString();
+  TMemoryStore* store = Store();
+  if (!store) return QString();
+  const QString old = store->ConfirmedSource(MemoryUnitName(*grid.Language(), ATab.FileName()), item->Name(), language);
+  return old == englishOf(grid, ARow) ? QString() : old;
+}
+
+QString TMemoryAssist::ChangedEnglishText(const QString& AOld, const QString& ANew) {
+  const TWordDiff diff = DiffWords(AOld, ANew);
+  return QStringLiteral("<p>The English changed since this translation was confirmed.</p>"
+                        "<p><i>Then:</i> %1<br><i>Now:</i> %2</p>")
+      .arg(MarkRanges(AOld, diff.Removed), MarkRanges(ANew, diff.Added));
+}
+
+void TMemoryAssist::RefreshNow() {
+  FList.clear();
+  TTabLanguage* tab = FForm->GetTab();
+  QString source, language, changedFrom;
+  if (tab && FDock->isVisible()) {
+    TStringGridLng& grid = tab->Grid();
+    language = grid.ColumnToLanguage(grid.Col());
+    if (grid.Row() >= 1 && !language.isEmpty() && language != ReferenceLanguage()) {
+      source = englishOf(grid, grid.Row());
+      if (!IsEmptyCaption(source)) {
+        std::vector<TMemorySuggestion> fromMemory;
+        if (TMemoryStore* store = Store()) fromMemory = store->Lookup(source, language, 70, 9);
+        std::vector<TOpenFile> files;
+        for (int i = 0; i < FForm->PageCount(); ++i)
+          if (TTabLanguage* t = FForm->GetTab(i))
+            files.push_back({t->Grid().Language(), MemoryUnitName(*t->Grid().Language(), t->FileName())});
+        FList = MergeSuggestions(std::move(fromMemory),
+                                 SuggestionsFromFiles(files, source, language, 70, grid.RowItem(grid.Row()), &FOpenWords), 9);
+        changedFrom = ConfirmedEnglish(*tab, grid.Col(), grid.Row());
+      }
+    }
+  }
+  FView->setHtml(panelHtml(source, language, changedFrom));
+  emit suggestionsShown();
+}
+
+QString TMemoryAssist::panelHtml(const QString& ASource, const QString& ALanguage, const QString& AChangedFrom) const {
+  if (ALanguage.isEmpty() || ALanguage == ReferenceLanguage())
+    return QStringLiteral("<p><i>Move to a translation to see its suggestions.</i></p>");
+  if (ASource.isEmpty()) return QStringLiteral("<p><i>This item has no English text.</i></p>");
+  QString html = QStringLiteral("<p><b>%1</b>: %2</p>").arg(ALanguage.toHtmlEscaped(), MarkRanges(ASource, {}));
+  if (!AChangedFrom.isEmpty())
+    html += QStringLiteral("<div style=\"background-color:#fff4d6\">%1</div>").arg(ChangedEnglishText(AChangedFrom, ASource));
+  if (FList.empty()) return html + QStringLiteral("<p><i>No suggestions.</i></p>");
+  html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">");
+  for (std::size_t i = 0; i < FList.size(); ++i) {
+    const TMemorySuggestion& s = FList[i];
+    // The words of the suggestion's English that the current English does not have.
+    const TWordDiff diff = DiffWords(s.Source, ASource);
+    html += QStringLiteral("<tr><td valign=\"top\"><b>Ctrl+%1</b></td><td valign=\"top\" style=\"color:%2\">%3</td>"
+                           "<td><b>%4</b><br><small>%5<br><span style=\"color:#707070\">%6</span></small></td></tr>")
+                .arg(i + 1)
+                .arg(s.Score == 100 ? QStringLiteral("#207020") : QStringLiteral("#a06000"))
+                .arg(s.Score)
+                .arg(MarkRanges(s.Translation, {}), MarkRanges(s.Source, diff.Removed), originText(s).toHtmlEscaped());
+  }
+  return html + QStringLiteral("</table>");
+}
+
+bool TMemoryAssist::UseSuggestion(int AIndex) {
+  TTabLanguage* tab = FForm->GetTab();
+  if (!tab || tab->ReadOnly() || AIndex < 0 || AIndex >= int(FList.size())) return false;
+  TLngGridView* view = tab->GridView();
+  view->CommitEditor();
+  TStringGridLng& grid = tab->Grid();
+  const QString language = grid.ColumnToLanguage(grid.Col());
+  TLangItem* item = grid.RowItem(grid.Row());
+  if (!item || language.isEmpty() || language == ReferenceLanguage() || !grid.CanEditCurrent() ||
+      language != FList[std::size_t(AIndex)].Language)
+    return false;
+  const TMemorySuggestion s = FList[std::size_t(AIndex)];
+  const int row = grid.Row();
+  {
+    TGridUndoRecorder undo(*view, skCell, QStringLiteral("Use suggestion"));
+    undo.BeginItems(row - 1, 1);
+    item->SetCaption(language, s.Translation);
+    if (s.Score < 100) item->SetCaptionConfirmed(language, false);
+    grid.ReloadRow(row);
+    grid.SetModified(true);
+    undo.Finish();
+  }
+  view->Refresh();
+  scheduleRefresh();
+  return true;
+}
+
+void TMemoryAssist::fileWritten(TTabLanguage* ATab) {
+  TMemoryStore* store = Store();
+  TLanguage* language = ATab->Grid().Language();
+  if (!store || !language) return;
+  const std::vector<TMemoryPair> pairs =
+      ConfirmedPairs(*language, MemoryUnitName(*language, ATab->FileName()), QDateTime::currentSecsSinceEpoch());
+  // Only what this tab has not given the memory yet: saving a big file again
+  // costs little, and a pair counts once per file while it stays as it is.
+  QSet<size_t>& given = FGiven[ATab];
+  std::vector<TMemoryPair> fresh;
+  QSet<size_t> now;
+  now.reserve(qsizetype(pairs.size()));
+  for (const TMemoryPair& p : pairs) {
+    const size_t key = qHashMulti(0, p.Unit, p.Item, p.Language, p.Source, p.Translation);
+    now.insert(key);
+    if (!given.contains(key)) fresh.push_back(p);
+  }
+  if (!store->Add(fresh)) {
+    showStatus(QStringLiteral("Translation memory: %1").arg(store->Error()));
+    return;
+  }
+  given = std::move(now);
+}
+
+void TMemoryAssist::ActToolsPretranslateExecute() {
+  TTabLanguage* tab = FForm->GetTab();
+  if (!tab || tab->ReadOnly()) return;
+  TStringGridLng& grid = tab->Grid();
+  QString language = grid.ColumnToLanguage(grid.Col());
+  if (!FForm->SelectFileLanguage(QStringLiteral("Pre-translate the empty and untranslated texts of:"), QString(),
+                                 language, grid.Language()))
+    return;
+  if (language == ReferenceLanguage()) {
+    MessageDialog(QStringLiteral("The English texts are the source of the translations."), mtInformation, btn(mbOK));
+    return;
+  }
+  QString minimum = QStringLiteral("100");
+  if (!InputTextDialog(QStringLiteral("Pre-translate"),
+                       QStringLiteral("Lowest score of a suggestion (100: the same English text):"), minimum, 3))
+    return;
+  bool ok = false;
+  const int score = minimum.trimmed().toInt(&ok);
+  if (!ok || score < 1 || score > 100) {
+    MessageDialog(QStringLiteral("The score must be a number from 1 to 100."), mtError, btn(mbOK));
+    return;
+  }
+  TMemoryStore* store = Store();
+  if (!store) {
+    MessageDialog(FStoreMessage, mtError, btn(mbOK));
+    return;
+  }
+  tab->GridView()->CommitEditor();
+  const std::vector<TPretranslation> plan = PlanPretranslation(*grid.Language(), *store, language, score);
+  if (!plan.empty()) {
+    int first = plan.front().Index, last = first;
+    for (const TPretranslation& p : plan) first = std::min(first, p.Index), last = std::max(last, p.Index);
+    TGridUndoRecorder undo(*tab->GridView(), skItems, QStringLiteral("Pre-translate"));
+    undo.BeginItems(first, last - first + 1);
+    ApplyPretranslation(*grid.Language(), plan);
+    grid.ReloadRows(first + 1, last + 1);
+    grid.SetModified(true);
+    undo.Finish();
+    tab->GridView()->Refresh();
+  }
+  MessageDialog(QStringLiteral("%1 captions pre-translated, left unconfirmed for review.").arg(plan.size()),
+                mtInformation, btn(mbOK));
+  scheduleRefresh();
+}
+
+void TMemoryAssist::ActToolsMemoryExecute() {
+  QString location = ReadAppStringDef(QString(), locationKey(), QString());
+  if (!InputTextDialog(QStringLiteral("Translation memory"),
+                       QStringLiteral("Memory file, or postgresql://user@host/database for a team's server "
+                                      "(empty: %1):")
+                           .arg(DefaultMemoryLocation()),
+                       location))
+    return;
+  location = location.trimmed();
+  if (isServer(location) && location.contains(QLatin1Char('@')) &&
+      location.section(QLatin1Char('@'), 0, 0).section(QStringLiteral("//"), 1).contains(QLatin1Char(':'))) {
+    // The settings are a plain file: the password belongs in ~/.pgpass.
+    MessageDialog(QStringLiteral("Please leave the password out of the address; the server takes it from ~/.pgpass."),
+                  mtWarning, btn(mbOK));
+    return;
+  }
+  WriteAppString(QString(), locationKey(), location);
+  FStore.reset();
+  FOpenTried = false;
+  FStoreMessage.clear();
+  Store();
+  scheduleRefresh();
+}

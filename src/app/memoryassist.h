@@ -1,0 +1,83 @@
+#pragma once
+// The translation memory in the editor: the memory itself (opened at first
+// use; a shared server that cannot be reached gives way to the local memory,
+// a damaged one to none, each said once in the status bar), the suggestions
+// panel for the current cell, Ctrl+1 ... Ctrl+9, filling the memory when a
+// file is saved, "Pre-translate..." and what changed in the English of an
+// unconfirmed translation. The main window creates it and hands it its tabs.
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "memory/memoryfill.h"
+#include "memory/memorystore.h"
+
+class QAction;
+class QDockWidget;
+class QTextBrowser;
+class TMainForm;
+class TStringGridLng;
+class TTabLanguage;
+
+class TMemoryAssist : public QObject {
+  Q_OBJECT
+public:
+  explicit TMemoryAssist(TMainForm* AForm);
+  ~TMemoryAssist() override;
+
+  // A new tab: its cell moves refresh the panel, its saves fill the memory.
+  void WatchTab(TTabLanguage* ATab);
+  // The memory, opened at the first call; nullptr when none could be opened.
+  TMemoryStore* Store();
+  // What the status bar said about the memory (empty when all went well).
+  const QString& StoreMessage() const { return FStoreMessage; }
+
+  QDockWidget* Dock() const { return FDock; }
+  QTextBrowser* PanelView() const { return FView; }
+  // The suggestions shown for the current cell, best first (at most 9).
+  const std::vector<TMemorySuggestion>& Suggestions() const { return FList; }
+  // Looks the current cell up again and shows the result.
+  void RefreshNow();
+  // Puts suggestion AIndex (0-based) into the current cell as one undo step:
+  // confirmed when it is an exact match, unconfirmed otherwise. False when
+  // there is no such suggestion or the cell cannot be edited.
+  bool UseSuggestion(int AIndex);
+  // The English the translation in (ACol, ARow) was confirmed against, when it
+  // is unconfirmed now and that English differs from the current one.
+  QString ConfirmedEnglish(TTabLanguage& ATab, int ACol, int ARow);
+  // Rich text: the old and the new English with the changed words marked.
+  static QString ChangedEnglishText(const QString& AOld, const QString& ANew);
+
+  void ActToolsPretranslateExecute();
+  void ActToolsMemoryExecute();
+
+  QAction* ActToolsPretranslate = nullptr;
+  QAction* ActToolsMemory = nullptr;
+
+signals:
+  // The panel shows the suggestions of a new cell.
+  void suggestionsShown();
+
+private:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+  void openStore();
+  void scheduleRefresh();
+  void fileWritten(TTabLanguage* ATab);
+  void showStatus(const QString& AText);
+  QString panelHtml(const QString& ASource, const QString& ALanguage, const QString& AChangedFrom) const;
+
+  TMainForm* FForm;
+  std::unique_ptr<TMemoryStore> FStore;
+  bool FOpenTried = false;
+  QString FStoreMessage;
+  QDockWidget* FDock = nullptr;
+  QTextBrowser* FView = nullptr;
+  std::vector<TMemorySuggestion> FList;
+  bool FRefreshPending = false;
+  TOpenFileWords FOpenWords;  // the open files' English words between cell moves
+  QHash<const TTabLanguage*, QSet<size_t>> FGiven;  // the pairs each tab gave the memory at its last save
+};

@@ -1,0 +1,239 @@
+// The translation memory in the editor: the suggestions panel follows the
+// current cell, Ctrl+1 ... Ctrl+9 put a suggestion in as one undo step, a save
+// fills the memory, a changed English shows what changed, "Pre-translate..."
+// fills a language as one undo step, and an unreachable server gives way to
+// the local memory.
+
+#include <QAction>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QUndoStack>
+
+#include "app/memoryassist.h"
+#include "dialogs/messagespanel.h"
+#include "grid/msglist.h"
+#include "editcmdtest.h"
+#include "grid/stringgridlng.h"
+#include "memory/memoryfill.h"
+
+namespace {
+
+class MemoryAssistTest : public EditCommandsFixture {
+protected:
+  // The editor on the demo project with a memory of the test's own.
+  bool startWithMemory(const QString& ALocation = QString()) {
+    return start({QStringLiteral("-memory:") + (ALocation.isEmpty() ? memoryFile() : ALocation)});
+  }
+  QString memoryFile() const { return path(QStringLiteral("memory.sqlite")); }
+  TMemoryAssist* assist() const { return form()->findChild<TMemoryAssist*>(); }
+  TStringGridLng& grid() const { return form()->GetTab()->Grid(); }
+  // The first row whose English has at least four words, and its English.
+  int longRow(QString& AEnglish) const {
+    for (int row = 1; row < grid().RowCount(); ++row) {
+      TLangItem* item = grid().RowItem(row);
+      if (item->IsComment() || IsReferenceTag(item->PeekCaption(ReferenceLanguage(), false))) continue;
+      AEnglish = item->PeekCaption(ReferenceLanguage(), true);
+      if (AEnglish.count(QLatin1Char(' ')) >= 3) return row;
+    }
+    return -1;
+  }
+  // Makes (ACol, ARow) current and waits for the panel to show its suggestions.
+  void moveTo(int ACol, int ARow) {
+    QSignalSpy shown(assist(), &TMemoryAssist::suggestionsShown);
+    form()->GetGrid()->SetCurrentCell(ACol, ARow);
+    ASSERT_TRUE(shown.wait(5000));
+  }
+};
+
+}  // namespace
+
+TEST_F(MemoryAssistTest, SuggestionsFollowTheCellAndCtrlDigitPutsOneInAsOneUndoStep) {
+  ASSERT_TRUE(startWithMemory());
+  QString english;
+  const int row = longRow(english);
+  ASSERT_GT(row, 0);
+  QStringList words = english.split(QLatin1Char(' '));
+  words.last() = QStringLiteral("zqx");
+  {
+    TMemoryStore* store = assist()->Store();
+    ASSERT_NE(store, nullptr) << assist()->StoreMessage().toStdString();
+    ASSERT_TRUE(store->Add({{english, QStringLiteral("DEU"), QStringLiteral("Aus dem Gedächtnis"), QStringLiteral("other"),
+                             QStringLiteral("X.Caption"), 5, 1},
+                            {words.join(QLatin1Char(' ')), QStringLiteral("DEU"), QStringLiteral("Beinahe"),
+                             QStringLiteral("other"), QStringLiteral("Y.Caption"), 5, 1}}));
+  }
+  const int deu = grid().LanguageToColumn(QStringLiteral("DEU"));
+  ASSERT_GT(deu, 0);
+  moveTo(deu, row);
+  const auto& list = assist()->Suggestions();
+  ASSERT_GE(list.size(), 2u);
+  EXPECT_EQ(list[0].Score, 100);
+  EXPECT_EQ(list[0].Translation, QStringLiteral("Aus dem Gedächtnis"));
+  auto fuzzy = std::find_if(list.begin(), list.end(), [](const TMemorySuggestion& s) { return s.Translation == QStringLiteral("Beinahe"); });
+  ASSERT_NE(fuzzy, list.end());
+  EXPECT_LT(fuzzy->Score, 100);
+  EXPECT_GE(fuzzy->Score, 70);
+  const QString html = assist()->PanelView()->toHtml();
+  EXPECT_TRUE(html.contains(QStringLiteral("Ctrl+1")));
+  EXPECT_TRUE(html.contains(QStringLiteral("zqx"))) << "the differing word is shown marked";
+
+  TLangItem* item = grid().RowItem(row);
+  const QString before = item->PeekCaption(QStringLiteral("DEU"), false);
+  const bool beforeConfirmed = item->PeekCaptionConfirmed(QStringLiteral("DEU"));
+  const int steps = form()->GetGrid()->UndoStack()->count();
+  form()->findChild<QAction*>(QStringLiteral("ActMemorySuggestion1"))->trigger();
+  EXPECT_EQ(item->PeekCaption(QStringLiteral("DEU"), false), QStringLiteral("Aus dem Gedächtnis"));
+  EXPECT_TRUE(item->PeekCaptionConfirmed(QStringLiteral("DEU")));
+  EXPECT_EQ(form()->GetGrid()->UndoStack()->count(), steps + 1);
+  EXPECT_TRUE(form()->GetTab()->Modified());
+  // The fuzzy one goes in unconfirmed.
+  moveTo(deu, row);
+  const int index = int(std::find_if(assist()->Suggestions().begin(), assist()->Suggestions().end(),
+                                     [](const TMemorySuggestion& s) { return s.Translation == QStringLiteral("Beinahe"); }) -
+                        assist()->Suggestions().begin());
+  form()->findChild<QAction*>(QStringLiteral("ActMemorySuggestion%1").arg(index + 1))->trigger();
+  EXPECT_EQ(item->PeekCaption(QStringLiteral("DEU"), false), QStringLiteral("Beinahe"));
+  EXPECT_FALSE(item->PeekCaptionConfirmed(QStringLiteral("DEU")));
+  form()->GetGrid()->Undo();
+  form()->GetGrid()->Undo();
+  EXPECT_EQ(item->PeekCaption(QStringLiteral("DEU"), false), before);
+  EXPECT_EQ(item->PeekCaptionConfirmed(QStringLiteral("DEU")), beforeConfirmed);
+  // Nothing to put in: nothing changes.
+  EXPECT_FALSE(assist()->UseSuggestion(8));
+}
+
+TEST_F(MemoryAssistTest, ASaveFillsTheMemoryAndAChangedEnglishShowsWhatChanged) {
+  ASSERT_TRUE(startWithMemory());
+  QString english;
+  const int row = longRow(english);
+  ASSERT_GT(row, 0);
+  TLangItem* item = grid().RowItem(row);
+  item->SetCaption(QStringLiteral("DEU"), QStringLiteral("Bestätigte Übersetzung"));
+  grid().SetModified(true);
+  ASSERT_TRUE(form()->GetTab()->SaveToFile());
+  const QString unit = MemoryUnitName(*grid().Language(), form()->GetTab()->FileName());
+  EXPECT_EQ(assist()->Store()->ConfirmedSource(unit, item->Name(), QStringLiteral("DEU")), english);
+  auto mine = [&]() {
+    const auto list = assist()->Store()->Lookup(english, QStringLiteral("DEU"), 100, 9);
+    const auto it = std::find_if(list.begin(), list.end(), [](const TMemorySuggestion& s) {
+      return s.Translation == QStringLiteral("Bestätigte Übersetzung") && s.Score == 100;
+    });
+    return it == list.end() ? 0 : it->Uses;
+  };
+  EXPECT_EQ(mine(), 1);
+  // Saved again unchanged: the pair is not counted again.
+  grid().SetModified(true);
+  ASSERT_TRUE(form()->GetTab()->SaveToFile());
+  EXPECT_EQ(mine(), 1);
+
+  // The English changes: the translation is no longer confirmed.
+  const QString changed = english + QStringLiteral(" again");
+  item->SetCaption(QStringLiteral("ENU"), changed);
+  grid().ReloadRow(row);
+  const int deu = grid().LanguageToColumn(QStringLiteral("DEU"));
+  ASSERT_FALSE(item->PeekCaptionConfirmed(QStringLiteral("DEU")));
+  EXPECT_EQ(assist()->ConfirmedEnglish(*form()->GetTab(), deu, row), english);
+  moveTo(deu, row);
+  const QString html = assist()->PanelView()->toHtml();
+  EXPECT_TRUE(html.contains(QStringLiteral("The English changed since this translation was confirmed."))) << html.toStdString();
+  EXPECT_TRUE(TMemoryAssist::ChangedEnglishText(english, changed).contains(QStringLiteral(">again</b>")));
+  // The cell's tooltip says the same.
+  TLngGridView* view = form()->GetGrid();
+  view->scrollTo(view->ModelIndexOf(deu, row));
+  const QPoint at = view->visualRect(view->ModelIndexOf(deu, row)).center();
+  QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(view->viewport(), &help);
+  EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("The English changed since this translation was confirmed.")))
+      << QToolTip::text().toStdString();
+  QToolTip::hideText();
+  // A confirmed translation has nothing to show.
+  EXPECT_TRUE(assist()->ConfirmedEnglish(*form()->GetTab(), deu, row == 1 ? 2 : 1).isEmpty());
+}
+
+TEST_F(MemoryAssistTest, PretranslateFillsTheLanguageAsOneUndoStep) {
+  ASSERT_TRUE(startWithMemory());
+  // Every English text of the file, translated into French in the memory.
+  std::vector<TMemoryPair> pairs;
+  for (int row = 1; row < grid().RowCount(); ++row) {
+    TLangItem* item = grid().RowItem(row);
+    if (item->IsComment()) continue;
+    const QString english = item->PeekCaption(ReferenceLanguage(), true);
+    if (!IsEmptyCaption(english))
+      pairs.push_back({english, QStringLiteral("FRA"), QStringLiteral("FR: ") + english, QStringLiteral("m"), QString(), 1, 1});
+  }
+  ASSERT_TRUE(assist()->Store()->Add(pairs));
+  // Two captions left to fill: one emptied, one equal to its English; a confirmed one stays.
+  QString english;
+  const int row = longRow(english);
+  TLangItem* empty = grid().RowItem(row);
+  empty->SetCaption(QStringLiteral("FRA"), QString());
+  empty->SetCaptionConfirmed(QStringLiteral("FRA"), false);
+  int other = row + 1;
+  while (other < grid().RowCount() &&
+         (grid().RowItem(other)->IsComment() || IsEmptyCaption(grid().RowItem(other)->PeekCaption(ReferenceLanguage(), true))))
+    ++other;
+  ASSERT_LT(other, grid().RowCount());
+  TLangItem* same = grid().RowItem(other);
+  same->SetCaption(QStringLiteral("FRA"), same->PeekCaption(ReferenceLanguage(), false));
+  same->SetCaptionConfirmed(QStringLiteral("FRA"), false);
+  grid().RebuildGrid();
+  const int steps = form()->GetGrid()->UndoStack()->count();
+  int confirmedBefore = 0;
+  for (int r = 1; r < grid().RowCount(); ++r) confirmedBefore += grid().RowItem(r)->PeekCaptionConfirmed(QStringLiteral("FRA"));
+
+  prompt().RadioAnswers.push_back(grid().Language()->LanguageToIndex(QStringLiteral("FRA")));
+  prompt().InputAnswers.push_back(QStringLiteral("100"));
+  assist()->ActToolsPretranslateExecute();
+  ASSERT_FALSE(prompt().Messages.isEmpty());
+  EXPECT_TRUE(prompt().Messages.last().startsWith(QStringLiteral("2 captions pre-translated"))) << prompt().Messages.last().toStdString();
+  EXPECT_EQ(empty->PeekCaption(QStringLiteral("FRA"), false), QStringLiteral("FR: ") + english);
+  EXPECT_FALSE(empty->PeekCaptionConfirmed(QStringLiteral("FRA")));
+  EXPECT_TRUE(same->PeekCaption(QStringLiteral("FRA"), false).startsWith(QStringLiteral("FR: ")));
+  int confirmedAfter = 0;
+  for (int r = 1; r < grid().RowCount(); ++r) confirmedAfter += grid().RowItem(r)->PeekCaptionConfirmed(QStringLiteral("FRA"));
+  EXPECT_EQ(confirmedAfter, confirmedBefore) << "no confirmed caption touched, none confirmed";
+  EXPECT_EQ(form()->GetGrid()->UndoStack()->count(), steps + 1);
+  form()->GetGrid()->Undo();
+  EXPECT_TRUE(empty->PeekCaption(QStringLiteral("FRA"), false).isEmpty());
+}
+
+TEST_F(MemoryAssistTest, AnUnreachableServerGivesWayToTheLocalMemoryAndSaysSoOnce) {
+  ASSERT_TRUE(startWithMemory(QStringLiteral("postgresql://korvex@localhost/team?host=%1").arg(path(QStringLiteral("no-server")))));
+  ASSERT_NE(assist()->Store(), nullptr);
+  EXPECT_EQ(assist()->Store()->Location(), DefaultMemoryLocation());
+  EXPECT_TRUE(assist()->StoreMessage().endsWith(QStringLiteral("Working on the local memory."))) << assist()->StoreMessage().toStdString();
+  EXPECT_EQ(form()->statusBar()->currentMessage(), assist()->StoreMessage());
+  form()->statusBar()->clearMessage();
+  assist()->Store();
+  assist()->RefreshNow();
+  EXPECT_TRUE(form()->statusBar()->currentMessage().isEmpty()) << "said once";
+}
+
+TEST_F(MemoryAssistTest, CheckForErrorsReportsOneEnglishTranslatedDifferently) {
+  ASSERT_TRUE(startWithMemory());
+  form()->VerifyGrids(false);
+  bool found = false;
+  for (int i = 0; i < form()->Messages()->MsgList().Count(); ++i)
+    found = found || form()->Messages()->MsgList().At(i)->Msg.contains(QStringLiteral("[Info #320: "));
+  EXPECT_FALSE(found) << "the demo shows German and French only, which agree";
+  TStringGridLng& g = grid();
+  TLangItem* first = nullptr;
+  for (int row = 1; row < g.RowCount() && !first; ++row)
+    if (g.RowItem(row)->Name() == QStringLiteral("MainForm.MnuFileSave.Caption")) first = g.RowItem(row);
+  ASSERT_NE(first, nullptr);
+  TLangItem* copy = g.AddItem(QStringLiteral("Extra.Save"), false, g.RowCount() - 1, true);
+  copy->SetCaption(QStringLiteral("ENU"), first->PeekCaption(QStringLiteral("ENU"), true));
+  copy->SetCaption(QStringLiteral("DEU"), QStringLiteral("Sichern"));
+  g.RebuildGrid();
+  form()->VerifyGrids(false);
+  QStringList texts;
+  for (int i = 0; i < form()->Messages()->MsgList().Count(); ++i)
+    if (form()->Messages()->MsgList().At(i)->Msg.contains(QStringLiteral("[Info #320: ")))
+      texts.append(form()->Messages()->MsgList().At(i)->Msg);
+  ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+  EXPECT_TRUE(texts[0].contains(QStringLiteral("\"Sichern\" here"))) << texts[0].toStdString();
+  EXPECT_TRUE(texts[0].contains(QStringLiteral("MainForm.MnuFileSave.Caption"))) << texts[0].toStdString();
+}

@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -39,6 +40,7 @@
 #include "dialogs/importdialog.h"
 #include "dialogs/messagespanel.h"
 #include "dialogs/stddialogs.h"
+#include "grid/attention.h"
 #include "grid/view/lnggridmodel.h"
 #include "grid/view/lnggridview.h"
 #include "grid/view/rowfilter.h"
@@ -240,8 +242,17 @@ QPixmap workArea(TMainForm& AForm) {
   return AForm.grab(area.adjusted(-2, 0, 2, 2));
 }
 
+// True once the tree shows the work left of every file: the counts follow
+// the shown languages a moment after they change.
+bool countsShown(TMainForm& AForm) {
+  for (int i = 0; i < AForm.PageCount(); ++i)
+    if (AForm.AttentionCount(AForm.GetTab(i)) != CountNeedsAttention(AForm.GetTab(i)->Grid())) return false;
+  return true;
+}
+
 void shoot(TMainForm& AForm) {
   AForm.ActivatePage(0);
+  if (!waitFor([&]() { return countsShown(AForm); }, 5000)) fail(QStringLiteral("the tree shows no counts"));
   settle();
   save(AForm.grab(), QStringLiteral("main-window.png"));
 
@@ -283,9 +294,11 @@ void shoot(TMainForm& AForm) {
   AForm.ActivatePage(0);
   AForm.SetRowFilterAll(rfUnconfirmed);
   settle();
-  save(AForm.grab(QRect(0, 0, AForm.width(), AForm.PageControl()->mapTo(&AForm, QPoint(0, 0)).y() +
-                                                  AForm.PageControl()->height())),
-       QStringLiteral("work-left.png"));
+  // Down to a little below the rows left, the tree's files above that.
+  TLngGridView* first = AForm.GetGrid(0);
+  const QRect lastRow = first->visualRect(first->model()->index(first->model()->rowCount() - 1, 0));
+  const int bottom = first->viewport()->mapTo(&AForm, lastRow.bottomLeft()).y() + 60;
+  save(AForm.grab(QRect(0, 0, AForm.width(), std::max(bottom, AForm.height() / 2))), QStringLiteral("work-left.png"));
   AForm.SetRowFilterAll(rfAll);
 
   // Spelling switched on: the words the dictionaries do not know in the first

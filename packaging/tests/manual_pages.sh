@@ -28,12 +28,15 @@ for picture in "${pictures[@]}"; do
   colours="$(convert "$dir/$picture" -format %k info:)"
   [ "$colours" -gt 50 ] || { echo "$picture has $colours colours: blank?" >&2; exit 1; }
 done
-# What the manual says of the colours: the translations of the new item of
-# tools.lng are yellow as read and red after a check.
-share() { convert "$dir/images/$1" -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:mean]' info:; }
-yellow_read="$(share grid-colours-loaded.png '#FFFF00')"; yellow_checked="$(share grid-colours-checked.png '#FFFF00')"
-red_read="$(share grid-colours-loaded.png '#FF0000')"; red_checked="$(share grid-colours-checked.png '#FF0000')"
-echo "yellow $yellow_read as read, $yellow_checked checked; red $red_read as read, $red_checked checked"
-awk -v yr="$yellow_read" -v yc="$yellow_checked" -v rr="$red_read" -v rc="$red_checked" \
-    'BEGIN { exit !(yr > 0.005 && yc < yr / 10 && rc > rr + 0.005) }' \
-  || { echo "the close-ups do not show yellow turning red, as the manual says" >&2; exit 1; }
+# What the manual says of the pictures, measured in them: the faults of
+# tools.lng are red as the window opens and after a check; main.lng filtered
+# to the work left shows yellow and red cells; spelling draws red wavy lines
+# in rows that hold no red cell.
+share() { convert "$dir/images/$1" -fuzz "${3:-0}%" -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:mean]' info:; }
+red_opened="$(share grid-colours.png '#FF0000')"; red_checked="$(share check-findings.png '#FF0000')"
+red_left="$(share work-left.png '#FF0000')"; yellow_left="$(share work-left.png '#FFFF00')"
+waves="$(share spelling.png '#FF0000' 30)"
+echo "red $red_opened as opened, $red_checked checked; work left red $red_left, yellow $yellow_left; waves $waves"
+awk -v ro="$red_opened" -v rc="$red_checked" -v rl="$red_left" -v yl="$yellow_left" -v w="$waves" \
+    'BEGIN { exit !(ro > 0.01 && rc > 0.005 && rl > 0.005 && yl > 0.002 && w > 0.0002) }' \
+  || { echo "the pictures do not show the colours the manual describes" >&2; exit 1; }

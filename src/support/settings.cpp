@@ -21,7 +21,11 @@ bool ReadAppString(const QString& AApplication, const QString& Name, QString& Va
   Value.clear();
   QSettings settings(QSettings::NativeFormat, QSettings::UserScope, SettingsCompany(), applicationName(AApplication));
   if (settings.status() != QSettings::NoError || !settings.contains(Name)) return false;
-  Value = settings.value(Name).toString();
+  // A value written by hand or by another program without quotes
+  // (Language=ENU,DEU,FRA) reads as a list of its comma-separated parts; its
+  // text is those parts joined again.
+  const QVariant value = settings.value(Name);
+  Value = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -29,6 +30,8 @@
 #include "language/languagesmanager.h"
 #include "support/apppath.h"
 #include "support/cmdline.h"
+#include "support/settings.h"
+#include "support/version.h"
 
 namespace {
 
@@ -122,6 +125,48 @@ TEST_F(AppStartupTest, DemoProjectLoadsInTreeOrderWithTheChosenLanguages) {
   EXPECT_EQ(Form->ActivePage(), 2);
   EXPECT_EQ(Form->TVFiles()->currentItem()->text(0), QStringLiteral("messages"));
   EXPECT_EQ(Form->LVFiles()->currentItem()->text(), QStringLiteral("messages"));
+}
+
+// The languages shown are kept for the next start: the choice the editor
+// stored, and the same list written into the settings file by hand (without
+// the quotes the editor writes), pre-check those languages when the window
+// starts again; the valid languages of the demo are DEU FRA ITA ESP NLD JPN.
+TEST_F(AppStartupTest, StoredLanguagesPreCheckTheSelectionAtTheNextStart) {
+  const QList<bool> fourChecked{true, true, true, true, false, false};
+  const QString settings =
+      QSettings(QSettings::NativeFormat, QSettings::UserScope, SettingsCompany(), ApplicationTitle()).fileName();
+  const struct {
+    const char* Name;
+    QByteArray HandWritten;  // the settings file before the start; empty: the first start's choice
+  } cases[] = {
+      {"stored by the editor", {}},
+      {"written by hand", "[General]\nLanguage=ENU,DEU,FRA,ITA,ESP\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QFile::remove(settings);
+    Prompt.Asked.clear();
+    if (c.HandWritten.isEmpty()) {
+      Prompt.CheckAnswers.push_back(fourChecked);
+      ASSERT_TRUE(start({path(QStringLiteral("demo.tradux"))}));
+      Form.reset();
+      ResetLanguagesManager();
+    } else {
+      ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).absolutePath()));
+      QFile file(settings);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(c.HandWritten);
+    }
+    Prompt.CheckAnswers.push_back(std::nullopt);  // Cancel: the stored list stays as it is
+    ASSERT_TRUE(start({path(QStringLiteral("demo.tradux"))}));
+    ASSERT_FALSE(Prompt.Asked.empty());
+    EXPECT_EQ(Prompt.Asked.back().Caption, QStringLiteral("Language selection"));
+    EXPECT_EQ(Prompt.Asked.back().Checked, fourChecked);
+    EXPECT_EQ(ReadAppStringDef(QString(), QStringLiteral("Language"), QString()),
+              QStringLiteral("ENU,DEU,FRA,ITA,ESP"));
+    Form.reset();
+    ResetLanguagesManager();
+  }
 }
 
 TEST_F(AppStartupTest, SeveralProjectsOfferAChoiceAndCancelEndsTheStartUp) {

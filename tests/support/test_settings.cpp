@@ -53,6 +53,32 @@ TEST_F(SettingsTest, BrokenSettingsFileGivesDefaults) {
   EXPECT_EQ(ReadAppStringDef(QString(), QStringLiteral("Language"), QStringLiteral("ENU")), QStringLiteral("ENU"));
 }
 
+// The settings file as written by hand or by another program: a value with
+// commas reads as its text whether it is quoted or not.
+TEST_F(SettingsTest, HandWrittenValuesReadAsTheirText) {
+  const struct {
+    const char* Line;
+    const char* Text;
+  } cases[] = {
+      {"Language=ENU,DEU,FRA,ITA,ESP", "ENU,DEU,FRA,ITA,ESP"},
+      {"Language=\"ENU,DEU,FRA,ITA,ESP\"", "ENU,DEU,FRA,ITA,ESP"},
+      {"Language=ENU", "ENU"},
+      {"Language=ENU, DEU", "ENU,DEU"},
+      {"Language=", ""},
+  };
+  ASSERT_TRUE(QDir().mkpath(companyDir()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line);
+    QFile file(settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray("[General]\n") + c.Line + "\n");
+    file.close();
+    QString value = QStringLiteral("stale");
+    EXPECT_TRUE(ReadAppString(QString(), QStringLiteral("Language"), value));
+    EXPECT_EQ(value, QString::fromLatin1(c.Text));
+  }
+}
+
 TEST_F(SettingsTest, WriteWarningShowsOncePerRun) {
   ShowRegistryWriteWarning();
   ShowRegistryWriteWarning();

@@ -9,9 +9,10 @@
 // translator would and saves into OUT_FOLDER/images:
 //   language-selection.png  the language selection of start-up
 //   main-window.png         the window with the first file
-//   grid-colours-loaded.png  rows of tools.lng in a grid that has just read it
-//   grid-colours-checked.png the same rows in the window after "Check for errors"
-//   check-findings.png       the window after that check, the findings below
+//   grid-colours.png        rows of tools.lng as the window opens, a legend below
+//   check-findings.png      the same rows after "Check for errors", the findings below
+//   work-left.png           the counts of the tree, main.lng showing the rows left
+//   spelling.png            the first rows of main.lng with spelling switched on
 //   import-review.png       the review of a returned copy of dialogs.lng
 // Every picture is written anew; any step that fails ends the program with a
 // message and exit status 1, so that the build stops.
@@ -23,11 +24,14 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -35,8 +39,12 @@
 #include "app/mainform.h"
 #include "app/tablanguage.h"
 #include "dialogs/importdialog.h"
+#include "dialogs/messagespanel.h"
 #include "dialogs/stddialogs.h"
+#include "grid/attention.h"
+#include "grid/view/lnggridmodel.h"
 #include "grid/view/lnggridview.h"
+#include "grid/view/rowfilter.h"
 #include "support/apppath.h"
 #include "support/cmdline.h"
 #include "support/recoverystore.h"
@@ -141,8 +149,9 @@ bool writeReturnedFile(const QString& ASource, const QString& ATarget) {
 }
 
 // Rows AFirst to ALast of AView's grid with the item names and the shown
-// languages, the column titles above them.
-QPixmap gridRows(TLngGridView* AView, int AFirst, int ALast) {
+// languages up to ALastColumn (all when negative), the column titles above
+// them, painted at AScale.
+QPixmap gridRows(TLngGridView* AView, int AFirst, int ALast, qreal AScale = 1, int ALastColumn = -1) {
   AView->clearSelection();
   // Row heights grow to their texts as the rows are painted: scroll, let them
   // grow, and scroll again.
@@ -150,14 +159,22 @@ QPixmap gridRows(TLngGridView* AView, int AFirst, int ALast) {
     AView->scrollTo(AView->ModelIndexOf(0, AFirst), QAbstractItemView::PositionAtTop);
     settle();
   }
-  const QModelIndex last = AView->ModelIndexOf(AView->Model()->columnCount() - 1, ALast);
+  const int lastColumn = ALastColumn < 0 ? AView->Model()->columnCount() - 1 : ALastColumn;
+  const QModelIndex last = AView->ModelIndexOf(lastColumn, ALast);
   const QRect cell = AView->visualRect(last);
   if (!cell.isValid() || cell.bottom() > AView->viewport()->height()) {
     fail(QStringLiteral("rows %1 to %2 do not fit the grid").arg(AFirst).arg(ALast));
     return {};
   }
   const QPoint corner = AView->viewport()->mapTo(AView, cell.bottomRight());
-  return AView->grab(QRect(QPoint(0, 0), corner + QPoint(1, 1)));
+  const QRect area(QPoint(0, 0), corner + QPoint(1, 1));
+  if (AScale == 1) return AView->grab(area);
+  // Painted anew at AScale: letters and wavy lines stay sharp when enlarged.
+  QPixmap sharp(area.size() * AScale);
+  sharp.setDevicePixelRatio(AScale);
+  sharp.fill(Qt::white);
+  AView->render(&sharp, QPoint(), QRegion(area));
+  return sharp;
 }
 
 // "Import": the review dialog of the returned file, grabbed while it shows,
@@ -179,39 +196,118 @@ void shootImport(TMainForm& AForm) {
   if (!seen) fail(QStringLiteral("the import review did not show"));
 }
 
+// APicture with a legend below it: a swatch of each of the grid's colours
+// (the values the grid paints with) and what it means.
+QPixmap withLegend(const QPixmap& APicture, const TStringGridLng& AGrid) {
+  const std::pair<TColor, const char*> entries[] = {
+      {AGrid.FColItems, "item name"},
+      {AGrid.FColMainLng, "text of the main language (the source)"},
+      {clWindow, "confirmed translation"},
+      {AGrid.FColNotTranslated, "not confirmed yet: check it, then F5 or Ctrl+Enter"},
+      {AGrid.FColEmpty, "empty, _empty_, or placeholders or <link> tags unlike the source"},
+      {AGrid.FColRefItems, "reference tag: the text of another item"},
+      {AGrid.FColComment, "comment row"},
+      {AGrid.FColSelected, "the current cell"},
+  };
+  const QFontMetrics metrics(QApplication::font());
+  const int line = metrics.height() + 8, columns = 2, rows = (std::size(entries) + columns - 1) / columns;
+  const int width = APicture.width() / APicture.devicePixelRatio();
+  const int height = APicture.height() / APicture.devicePixelRatio();
+  QPixmap out(width, height + rows * line + 16);
+  out.fill(Qt::white);
+  QPainter painter(&out);
+  painter.drawPixmap(0, 0, APicture);
+  painter.setFont(QApplication::font());
+  // The right column holds the longer texts.
+  const int columnWidth = width * 9 / 20;
+  for (std::size_t i = 0; i < std::size(entries); ++i) {
+    const int x = 8 + int(i / rows) * columnWidth, y = height + 8 + int(i % rows) * line;
+    const QRect swatch(x, y + 2, 36, line - 6);
+    painter.fillRect(swatch, GridColor(entries[i].first, Qt::white));
+    painter.setPen(Qt::darkGray);
+    painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(x + 44, y, width - x - 52, line), Qt::AlignVCenter | Qt::AlignLeft,
+                     QString::fromUtf8(entries[i].second));
+  }
+  painter.end();
+  return out;
+}
+
+// The part of the window a translator works in: the file tabs with the grid
+// and, below them, the diagnosis window.
+QPixmap workArea(TMainForm& AForm) {
+  const QRect tabs(AForm.PageControl()->mapTo(&AForm, QPoint(0, 0)), AForm.PageControl()->size());
+  const QRect findings(AForm.Messages()->mapTo(&AForm, QPoint(0, 0)), AForm.Messages()->size());
+  const QRect area = AForm.Messages()->isVisible() ? tabs.united(findings) : tabs;
+  return AForm.grab(area.adjusted(-2, 0, 2, 2));
+}
+
+// True once the tree shows the work left of every file: the counts follow
+// the shown languages a moment after they change.
+bool countsShown(TMainForm& AForm) {
+  for (int i = 0; i < AForm.PageCount(); ++i)
+    if (AForm.AttentionCount(AForm.GetTab(i)) != CountNeedsAttention(AForm.GetTab(i)->Grid())) return false;
+  return true;
+}
+
 void shoot(TMainForm& AForm) {
   AForm.ActivatePage(0);
+  if (!waitFor([&]() { return countsShown(AForm); }, 5000)) fail(QStringLiteral("the tree shows no counts"));
   settle();
   save(AForm.grab(), QStringLiteral("main-window.png"));
 
+  // tools.lng as the window shows it from the start: rows 22 to 47 hold
+  // comments, names, references, the new item StatsForm.BtnExportCsv.Caption
+  // (its translations still the marker _empty_) and the invalid name
+  // *slngTools.Running.
   const int tools = AForm.IndexOfFile(QStringLiteral("tools"));
   if (tools < 0) return fail(QStringLiteral("tools.lng is not open"));
   AForm.ActivatePage(tools);
-  // Tall enough for the rows of the close-ups.
   AForm.resize(AForm.width(), 1100);
   settle();
-  // tools.lng rows 22 to 47: comments, names, references, the new item
-  // StatsForm.BtnExportCsv.Caption and the invalid name *slngTools.Running;
-  // first as a grid shows the file just read, before any check.
-  TLngGridView* tab = AForm.GetGrid(tools);
-  {
-    TLngGridView loaded;
-    loaded.resize(tab->size());
-    if (!loaded.LoadFromFile(tab->Grid().FileName())) return fail(QStringLiteral("tools.lng cannot be read"));
-    loaded.SetEvaluateRef(true);
-    loaded.ShowLanguages(tab->Grid().VisibleLanguages());
-    loaded.show();
-    loaded.ColumnFit(0);
-    loaded.MakeEqualColumns();
-    save(gridRows(&loaded, 22, 47), QStringLiteral("grid-colours-loaded.png"));
-  }
+  TLngGridView* grid = AForm.GetGrid(tools);
+  save(withLegend(gridRows(grid, 22, 47), grid->Grid()), QStringLiteral("grid-colours.png"));
 
+  // The same rows after Check for errors, the diagnosis window drawn taller
+  // and showing the findings of tools.lng.
+  AForm.resize(AForm.width(), 900);
   AForm.Actions().ActEditVerify->trigger();
   settle();
-  save(gridRows(tab, 22, 47), QStringLiteral("grid-colours-checked.png"));
-  AForm.resize(AForm.width(), 720);
+  if (auto* split = qobject_cast<QSplitter*>(AForm.Messages()->parentWidget())) {
+    const int total = split->sizes().value(0) + split->sizes().value(1);
+    split->setSizes({total - 230, 230});
+  }
+  TLvMessages* list = AForm.Messages()->LvMessages();
+  for (int i = 0; i < list->model()->rowCount(); ++i)
+    if (list->model()->index(i, 0).data().toString().contains(QLatin1String("tools.lng"))) {
+      list->scrollTo(list->model()->index(i, 0), QAbstractItemView::PositionAtTop);
+      break;
+    }
+  grid->clearSelection();
+  grid->scrollTo(grid->ModelIndexOf(0, 22), QAbstractItemView::PositionAtTop);
   settle();
-  save(AForm.grab(), QStringLiteral("check-findings.png"));
+  save(workArea(AForm), QStringLiteral("check-findings.png"));
+  AForm.resize(AForm.width(), 720);
+
+  // The work left: the counts in the structure tree, and the rows of main.lng
+  // that still need attention.
+  AForm.ActivatePage(0);
+  AForm.SetRowFilterAll(rfUnconfirmed);
+  settle();
+  // Down to a little below the rows left, the tree's files above that.
+  TLngGridView* first = AForm.GetGrid(0);
+  const QRect lastRow = first->visualRect(first->model()->index(first->model()->rowCount() - 1, 0));
+  const int bottom = first->viewport()->mapTo(&AForm, lastRow.bottomLeft()).y() + 60;
+  save(AForm.grab(QRect(0, 0, AForm.width(), std::max(bottom, AForm.height() / 2))), QStringLiteral("work-left.png"));
+  AForm.SetRowFilterAll(rfAll);
+
+  // Spelling switched on: the words the dictionaries do not know in the first
+  // rows of main.lng.
+  AForm.Actions().ActToolsSpelling->setChecked(true);
+  settle();
+  save(gridRows(AForm.GetGrid(0), 1, 2, 2, 3), QStringLiteral("spelling.png"));
+  AForm.Actions().ActToolsSpelling->setChecked(false);
 
   AForm.ActivatePage(AForm.IndexOfFile(QStringLiteral("dialogs")));
   shootImport(AForm);

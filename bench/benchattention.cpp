@@ -9,6 +9,11 @@
 //
 // AttentionCount: the count of one file's cells that need attention, taken
 // after each change of that file (information).
+//
+// OpenStates: what opening a file in the editor adds to loading it, the
+// caption states computed for every language (all) or for the shown ones
+// (shown:N, the main language and N - 1 others). Paired in each iteration with
+// the load itself; ratio = states / load. Budget: about 15 % of the load.
 
 #include <benchmark/benchmark.h>
 
@@ -128,6 +133,33 @@ void BM_AttentionCount(benchmark::State& AState, const TBenchCorpus* ACorpus) {
   if (count != 1) return AState.SkipWithError("the clean file does not hold exactly one cell to do");
 }
 
+// AShown: how many languages get their states (0: all, as the file holds them).
+void BM_OpenStates(benchmark::State& AState, const TBenchCorpus* ACorpus, int AShown) {
+  const QString file = CorpusFile(*ACorpus);
+  if (file.isEmpty()) return AState.SkipWithError("no corpus");
+  TPairedRatio ratio;
+  for (auto _ : AState) {
+    auto language = std::make_unique<TLanguageEx>();
+    language->SetMainCaptionUpdate(true);
+    TrimHeap();
+    const TStopwatch loadWatch;
+    if (!language->LoadFromFile(file)) return AState.SkipWithError("corpus could not be loaded");
+    const TTimes load = loadWatch.Elapsed();
+    QStringList shown{ReferenceLanguage()};
+    for (const QString& code : language->Languages())
+      if (int(shown.size()) < AShown && code != ReferenceLanguage()) shown.append(code);
+    const TStopwatch watch;
+    RecomputeCaptionStates(*language, AShown ? &shown : nullptr);
+    const TTimes states = watch.Elapsed();
+    ratio.Add(load, states);
+    AState.SetIterationTime(states.Wall);
+    AState.PauseTiming();
+    language.reset();
+    AState.ResumeTiming();
+  }
+  ratio.Report(AState);
+}
+
 }  // namespace
 
 void RegisterAttentionBenchmarks(const std::vector<const TBenchCorpus*>& ACorpora) {
@@ -146,5 +178,12 @@ void RegisterAttentionBenchmarks(const std::vector<const TBenchCorpus*>& ACorpor
         ->Unit(benchmark::kMillisecond)
         ->Iterations(10)
         ->UseRealTime();
+    for (const int shown : {0, 3}) {
+      const std::string name = "OpenStates/" + tag + (shown ? "/shown:" + std::to_string(shown) : "/all");
+      benchmark::RegisterBenchmark(name.c_str(), BM_OpenStates, corpus, shown)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(tag == "L" ? 2 : 5)
+          ->UseManualTime();
+    }
   }
 }

@@ -28,6 +28,7 @@
 
 #include "benchcorpus.h"
 #include "benchfilter.h"
+#include "benchopen.h"
 #include "benchspelling.h"
 #include "grid/view/lnggridmodel.h"
 #include "grid/view/lnggridview.h"
@@ -193,6 +194,7 @@ int main(int argc, char** argv) {
                              [](TPaintedView& AView, int AWhere) {
                                return timedStep(AView, Qt::Key_PageDown, TWhere(AWhere));
                              });
+  RegisterOpenBenchmarks([]() -> const QString& { return Setup().File; });
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

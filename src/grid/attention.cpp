@@ -65,6 +65,39 @@ int TAttentionReader::FindInRow(int ARow, int AFrom, int ATo, int AStep) {
   return -1;
 }
 
+namespace {
+inline void prefetch(const void* AAddress) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(AAddress);
+#else
+  (void)AAddress;
+#endif
+}
+// How many rows ahead each stage of PrefetchAhead reaches: the item first,
+// then (its item in cache) the record pointers, then (those in cache) the records.
+constexpr int kItemAhead = 32, kPointersAhead = 20, kRecordsAhead = 10;
+}  // namespace
+
+void TAttentionReader::PrefetchAhead(int ARow, int AStep) const {
+  if (const TLangItem* item = FGrid.RowItem(ARow + kItemAhead * AStep)) prefetch(item);
+  if (const TLangItem* item = FGrid.RowItem(ARow + kPointersAhead * AStep)) {
+    const TCaptionList& list = item->Captions();
+    const char* first = reinterpret_cast<const char*>(list.Data());
+    const char* end = reinterpret_cast<const char*>(list.Data() + list.Count());
+    for (const char* p = first; p < end; p += 64) prefetch(p);
+    if (first < end) prefetch(end - 1);
+  }
+  if (const TLangItem* item = FGrid.RowItem(ARow + kRecordsAhead * AStep)) {
+    const TCaptionList& list = item->Captions();
+    for (int i = 0; i < list.Count(); ++i) {
+      // A record may straddle two cache lines.
+      const char* record = reinterpret_cast<const char*>(list.At(i));
+      prefetch(record);
+      prefetch(record + sizeof(TCaptionRecord) - 1);
+    }
+  }
+}
+
 int TAttentionReader::RowCount(int ARow) {
   const int last = int(FColumns.size()) - 1;
   int count = 0;
@@ -76,7 +109,10 @@ bool TAttentionReader::RowNeedsAttention(int ARow) { return FindInRow(ARow, 0, i
 
 int TAttentionReader::Count() {
   int count = 0;
-  for (int row = 1; row < FGrid.RowCount(); ++row) count += RowCount(row);
+  for (int row = 1; row < FGrid.RowCount(); ++row) {
+    PrefetchAhead(row, 1);
+    count += RowCount(row);
+  }
   return count;
 }
 
@@ -105,6 +141,7 @@ bool scan(TAttentionReader& AReader, int AFromRow, int AFromCol, int AToRow, int
     if (row == AToRow)
       while (to >= 0 && to < n && (AForward ? cols[std::size_t(to)] > AToCol : cols[std::size_t(to)] < AToCol))
         to -= step;
+    AReader.PrefetchAhead(row, step);
     if (from < 0 || from >= n || to < 0 || to >= n || (AForward ? from > to : from < to)) continue;
     const int k = AReader.FindInRow(row, from, to, step);
     if (k >= 0) {

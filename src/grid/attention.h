@@ -77,6 +77,10 @@ public:
   // to Columns()[ATo] of grid row ARow that needs attention (AStep 1 or -1):
   // its index in Columns(), or -1.
   int FindInRow(int ARow, int AFrom, int ATo, int AStep);
+  // Asks the processor to bring in what reading rows ahead of ARow will need
+  // (AStep 1 going down, -1 going up), so that the search waits for memory
+  // rows at a time rather than record after record.
+  void PrefetchAhead(int ARow, int AStep) const;
 
 private:
   const TStringGridLng& FGrid;

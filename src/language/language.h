@@ -77,6 +77,8 @@ public:
   void Reserve(std::size_t ACount) { FRecords.reserve(ACount); }
   int Count() const { return int(FRecords.size()); }
   TCaptionRecord* At(int i) const { return FRecords[std::size_t(i)].get(); }
+  // The record pointers in list order (for a reader that wants them in cache early).
+  const std::unique_ptr<TCaptionRecord>* Data() const { return FRecords.data(); }
 
 private:
   friend class TLangItem;

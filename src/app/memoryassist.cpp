@@ -67,12 +67,19 @@ TMemoryAssist::TMemoryAssist(TMainForm* AForm)
   FDock->setObjectName(QStringLiteral("SuggestionsPanel"));
   FDock->setWidget(FView);
   AForm->addDockWidget(Qt::RightDockWidgetArea, FDock);
-  FDock->setVisible(ReadAppStringDef(QString(), panelKey(), QStringLiteral("1")) != QLatin1String("0"));
+  // The translator's choice, else shown while the window has room for it beside the grid.
+  const QString chosen = ReadAppStringDef(QString(), panelKey(), QString());
+  FPanelChosen = !chosen.isEmpty();
+  // (The window gets its size later: its resizes decide then.)
+  FDock->setVisible(!FPanelChosen || chosen != QLatin1String("0"));
+  AForm->installEventFilter(this);
   QAction* toggle = FDock->toggleViewAction();
   toggle->setObjectName(QStringLiteral("ActToolsSuggestions"));
   toggle->setIcon(KorvexIcon(QStringLiteral("memory-suggestions")));
   // Only the translator's choice is kept, not the hiding of the closing window.
-  connect(toggle, &QAction::triggered, this, [](bool AOn) {
+  connect(toggle, &QAction::triggered, this, [this](bool AOn) {
+    FPanelChosen = true;
+    FHiddenForRoom = false;
     WriteAppString(QString(), panelKey(), AOn ? QStringLiteral("1") : QStringLiteral("0"));
   });
   connect(FDock, &QDockWidget::visibilityChanged, this, [this](bool AVisible) {
@@ -130,8 +137,10 @@ void TMemoryAssist::showStatus(const QString& AText) { FForm->statusBar()->showM
 void TMemoryAssist::openStore() {
   FOpenTried = true;
   // The command line's "-memory:PATH" for this run, else the translator's choice.
+  // A memory chosen in the dialog during this run wins over the command line.
   QString chosen;
-  if (!GetCmdSwitchValue(QStringLiteral("memory:"), chosen)) chosen = ReadAppStringDef(QString(), locationKey(), QString());
+  if (FLocationChosen || !GetCmdSwitchValue(QStringLiteral("memory:"), chosen))
+    chosen = ReadAppStringDef(QString(), locationKey(), QString());
   const QString location = chosen.isEmpty() ? DefaultMemoryLocation() : chosen;
   QString error;
   FStore = OpenMemoryStore(location, error);
@@ -179,6 +188,20 @@ void TMemoryAssist::WatchTab(TTabLanguage* ATab) {
 }
 
 bool TMemoryAssist::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (AWatched == FForm) {
+    // Without the translator's choice the panel gives way to the grid in a
+    // narrow window and comes back when there is room again.
+    if (AEvent->type() != QEvent::Resize || FPanelChosen || FForm->isMinimized()) return false;
+    const bool room = FForm->width() >= RoomForSuggestions;
+    if (!room && FDock->isVisible()) {
+      FDock->hide();
+      FHiddenForRoom = true;
+    } else if (room && FHiddenForRoom) {
+      FDock->show();
+      FHiddenForRoom = false;
+    }
+    return false;
+  }
   if (AEvent->type() != QEvent::ToolTip) return QObject::eventFilter(AWatched, AEvent);
   auto* tab = qobject_cast<TTabLanguage*>(AWatched->property("korvexTab").value<QObject*>());
   if (!tab) return false;
@@ -433,6 +456,7 @@ void TMemoryAssist::ActToolsMemoryExecute() {
     return;
   }
   WriteAppString(QString(), locationKey(), location);
+  FLocationChosen = true;
   // The pairs given to the old memory reach it first.
   FFills.reset();
   FLookups.reset();

@@ -30,6 +30,10 @@ class TTabLanguage;
 class TMemoryAssist : public QObject {
   Q_OBJECT
 public:
+  // The width of a window below which the suggestions panel is not shown
+  // unless the translator asked for it: the grid needs the room.
+  static constexpr int RoomForSuggestions = 900;
+
   explicit TMemoryAssist(TMainForm* AForm);
   ~TMemoryAssist() override;
 
@@ -86,6 +90,9 @@ private:
   TMainForm* FForm;
   std::unique_ptr<TMemoryStore> FStore;
   bool FOpenTried = false;
+  bool FLocationChosen = false;  // a memory chosen in the dialog during this run
+  bool FPanelChosen = false;     // the translator showed or hid the panel (kept in the settings)
+  bool FHiddenForRoom = false;   // hidden because the window was too narrow
   QString FStoreMessage;
   QDockWidget* FDock = nullptr;
   QTextBrowser* FView = nullptr;

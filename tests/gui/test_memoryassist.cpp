@@ -5,6 +5,10 @@
 // the local memory.
 
 #include <QAction>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <optional>
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QSet>
@@ -19,6 +23,7 @@
 #include "editcmdtest.h"
 #include "grid/stringgridlng.h"
 #include "memory/memoryfill.h"
+#include "support/settings.h"
 
 namespace {
 
@@ -389,5 +394,100 @@ TEST_F(MemoryAssistTest, LeavingACellKeepsItsTranslatedDifferentlyWhileTheTextsD
     g.ReloadRow(row);
     form()->GetGrid()->SetCurrentCell(deu, 1);
     EXPECT_EQ(findings(), QString::fromUtf8(step.Findings)) << step.Caption;
+  }
+}
+
+// Without a choice of the translator the suggestions panel gives way to the
+// grid in a narrow window and comes back when there is room; showing or
+// hiding it is the translator's choice, which wins over the room and is kept
+// for the next run. The grid's columns fill the room the panel leaves.
+TEST_F(MemoryAssistTest, ThePanelFollowsTheRoomUntilTheTranslatorChoosesAndTheChoiceIsKept) {
+  WriteAppString(QString(), QStringLiteral("SuggestionsPanel"), QString());  // no choice yet
+  ASSERT_TRUE(startWithMemory());
+  auto dock = [&]() { return assist()->Dock(); };
+  auto resizeTo = [&](int AWidth) {
+    form()->resize(AWidth, 800);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  };
+  auto toggle = [&]() { form()->findChild<QAction*>(QStringLiteral("ActToolsSuggestions"))->trigger(); };
+  // The blank strip right of the last column, in pixels.
+  auto strip = [&]() {
+    TLngGridView* view = form()->GetGrid();
+    const int last = view->Model()->columnCount() - 1;
+    return view->viewport()->width() - (view->columnViewportPosition(last) + view->columnWidth(last));
+  };
+  auto columnsFill = [&]() { return QTest::qWaitFor([&]() { return strip() >= 0 && strip() < 8; }, 3000); };
+  ASSERT_TRUE(dock()->isVisible());
+  resizeTo(TMemoryAssist::RoomForSuggestions - 100);
+  EXPECT_FALSE(dock()->isVisible()) << "no room beside the grid";
+  EXPECT_TRUE(columnsFill()) << strip();
+  resizeTo(1280);
+  EXPECT_TRUE(dock()->isVisible());
+  EXPECT_TRUE(columnsFill()) << strip();
+  // Hidden by the translator: the columns take the panel's room at once, without a resize of the window.
+  toggle();
+  EXPECT_FALSE(dock()->isVisible());
+  EXPECT_TRUE(columnsFill()) << strip();
+  // Shown in a narrow window: it stays, and the columns make room for it.
+  resizeTo(TMemoryAssist::RoomForSuggestions - 100);
+  toggle();
+  resizeTo(TMemoryAssist::RoomForSuggestions - 150);
+  EXPECT_TRUE(dock()->isVisible()) << "the translator's choice wins";
+  EXPECT_TRUE(columnsFill()) << strip();
+  EXPECT_EQ(ReadAppStringDef(QString(), QStringLiteral("SuggestionsPanel"), QString()), QStringLiteral("1"));
+  // Hidden, then a new run in a wide window: still hidden.
+  toggle();
+  Demo->Form.reset();
+  ASSERT_TRUE(startWithMemory());
+  EXPECT_FALSE(dock()->isVisible());
+  toggle();
+  Demo->Form.reset();
+  ASSERT_TRUE(startWithMemory());
+  EXPECT_TRUE(dock()->isVisible());
+  resizeTo(TMemoryAssist::RoomForSuggestions - 100);
+  EXPECT_TRUE(dock()->isVisible());
+  WriteAppString(QString(), QStringLiteral("SuggestionsPanel"), QString());
+}
+
+// Tools > Translation memory...: the memory chosen is used from then on (also
+// over the command line's) and kept; a password in the address is refused.
+TEST_F(MemoryAssistTest, TheMemoryChosenInTheDialogIsUsedAndKept) {
+  ASSERT_TRUE(startWithMemory());
+  struct TForget {
+    ~TForget() { WriteAppString(QString(), QStringLiteral("MemoryLocation"), QString()); }
+  } forget;
+  ASSERT_NE(assist()->Store(), nullptr);
+  EXPECT_EQ(assist()->Store()->Location(), memoryFile());
+  const QString other = path(QStringLiteral("team/other.sqlite"));
+  prompt().InputAnswers.push_back(other);
+  assist()->ActToolsMemoryExecute();
+  ASSERT_NE(assist()->Store(), nullptr) << assist()->StoreMessage().toStdString();
+  EXPECT_EQ(assist()->Store()->Location(), other);
+  EXPECT_TRUE(QFileInfo::exists(other));
+  EXPECT_EQ(ReadAppStringDef(QString(), QStringLiteral("MemoryLocation"), QString()), other);
+  // What a save gives now goes into the memory chosen.
+  TLangItem* item = grid().RowItem(2);
+  item->SetCaption(QStringLiteral("DEU"), QStringLiteral("In die andere"));
+  grid().SetModified(true);
+  ASSERT_TRUE(form()->GetTab()->SaveToFile());
+  assist()->FinishFilling();
+  EXPECT_FALSE(assist()->Store()->Lookup(item->PeekCaption(ReferenceLanguage(), true), QStringLiteral("DEU"), 100, 9).empty());
+
+  struct TCase {
+    std::optional<QString> Answer;
+    const char* Message;  // the start of what the translator is told, empty: nothing
+  };
+  const TCase cases[] = {
+      {QStringLiteral("postgresql://korvex:secret@localhost/team"), "Please leave the password out of the address"},
+      {std::nullopt, ""},  // cancelled
+  };
+  for (const TCase& c : cases) {
+    prompt().Messages.clear();
+    prompt().InputAnswers.push_back(c.Answer);
+    assist()->ActToolsMemoryExecute();
+    EXPECT_EQ(prompt().Messages.isEmpty() ? QString() : prompt().Messages.last().left(int(strlen(c.Message))),
+              QString::fromUtf8(c.Message));
+    EXPECT_EQ(assist()->Store()->Location(), other) << "unchanged";
+    EXPECT_EQ(ReadAppStringDef(QString(), QStringLiteral("MemoryLocation"), QString()), other);
   }
 }

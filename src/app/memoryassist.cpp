@@ -191,7 +191,8 @@ bool TMemoryAssist::eventFilter(QObject* AWatched, QEvent* AEvent) {
   if (AWatched == FForm) {
     // Without the translator's choice the panel gives way to the grid in a
     // narrow window and comes back when there is room again.
-    if (AEvent->type() != QEvent::Resize || FPanelChosen || FForm->isMinimized()) return false;
+    const bool sized = AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::Show;
+    if (!sized || FPanelChosen || FForm->isMinimized()) return false;
     const bool room = FForm->width() >= RoomForSuggestions;
     if (!room && FDock->isVisible()) {
       FDock->hide();
@@ -253,9 +254,13 @@ TOpenTextsList TMemoryAssist::openTexts(const QString& ALanguage) {
     TLanguage& language = *t->Grid().Language();
     TTabTexts& texts = FTexts[t];
     if (texts.Language != &language) texts = {&language, {}};
-    std::shared_ptr<const TOpenTexts>& copy = texts.Copies[ALanguage];
-    if (!copy) copy = CopyOpenTexts(language, MemoryUnitName(language, t->FileName()), ALanguage);
-    files.push_back(copy);
+    auto copy = texts.Copies.constFind(ALanguage);
+    if (copy == texts.Copies.cend()) {
+      // The languages the translator works in now; a file of many keeps few copies.
+      if (texts.Copies.size() >= 4) texts.Copies.clear();
+      copy = texts.Copies.insert(ALanguage, CopyOpenTexts(language, MemoryUnitName(language, t->FileName()), ALanguage));
+    }
+    files.push_back(*copy);
   }
   return files;
 }

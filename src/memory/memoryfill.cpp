@@ -38,6 +38,7 @@ std::vector<TMemoryPair> ConfirmedPairs(TLanguage& ALanguage, const QString& AUn
     if (!code.isEmpty() && code != ReferenceLanguage() && (AOnlyLanguage.isEmpty() || code == AOnlyLanguage))
       listed.insert(code);
   if (listed.isEmpty()) return pairs;
+  if (!AOnlyLanguage.isEmpty()) pairs.reserve(std::size_t(ALanguage.ItemCount()));
   for (int i = 0; i < ALanguage.ItemCount(); ++i) {
     TLangItem& item = *ALanguage.Item(i);
     if (item.IsComment()) continue;
@@ -55,7 +56,8 @@ std::vector<TMemoryPair> ConfirmedPairs(TLanguage& ALanguage, const QString& AUn
     const int count = one ? 1 : caps.Count();
     for (int k = 0; k < count; ++k) {
       const TCaptionRecord* r = one ? one : caps.At(k);
-      if (r == ref || r->Counter != ref->Counter || IsEmptyCaption(r->Caption) || !listed.contains(r->FID)) continue;
+      if (r == ref || r->Counter != ref->Counter || IsEmptyCaption(r->Caption) || (!one && !listed.contains(r->FID)))
+        continue;
       if (!sourceKnown) {
         // Without a link the stored English is the evaluated one.
         sourceKnown = true;

@@ -40,7 +40,7 @@ const std::vector<QVector<int>>& TOpenTextsMatcher::wordsOf(const TOpenTexts& AT
 
 void TOpenTextsMatcher::forgetOthers(const TOpenTextsList& AKept) {
   // Copies replaced since (a file edited, closed) are never asked again.
-  if (FWords.size() <= 2 * AKept.size() + 32) return;
+  if (FWords.size() <= 2 * AKept.size() + 4) return;
   QSet<quint64> kept;
   for (const auto& t : AKept) kept.insert(t->Serial);
   for (auto it = FWords.begin(); it != FWords.end();)

@@ -33,7 +33,7 @@ void BM_MemoryBuild(benchmark::State& AState, const TBenchCorpus* ACorpus) {
   if (file.isEmpty()) return AState.SkipWithError("no corpus");
   TPairedRatio ratio;
   std::size_t pairs = 0;
-  double sizeRatio = 0;
+  double sizeRatio = 0, collectMs = 0;
   for (auto _ : AState) {
     AState.PauseTiming();
     QTemporaryDir dir;
@@ -47,6 +47,8 @@ void BM_MemoryBuild(benchmark::State& AState, const TBenchCorpus* ACorpus) {
     TStopwatch buildWatch;
     const std::vector<TMemoryPair> list =
         ConfirmedPairs(*language, MemoryUnitName(*language, file), QDateTime::currentSecsSinceEpoch());
+    // The part of a save that stays on the window's thread: taking the pairs from the file.
+    collectMs = buildWatch.Elapsed().Wall * 1000.0;
     QString error;
     {
       auto store = OpenMemoryStore(db, error);
@@ -63,6 +65,7 @@ void BM_MemoryBuild(benchmark::State& AState, const TBenchCorpus* ACorpus) {
   ratio.Report(AState);
   AState.counters["pairs"] = double(pairs);
   AState.counters["size_ratio"] = sizeRatio;
+  AState.counters["collect_ms"] = collectMs;
 }
 
 // A memory of the corpus, built once for the lookups, and the English texts of its items.

@@ -57,7 +57,8 @@ QString originText(const TMemorySuggestion& S) {
 
 TMemoryAssist::TMemoryAssist(TMainForm* AForm)
     : QObject(AForm), FForm(AForm), FLatest(std::make_shared<std::atomic<quint64>>(0)),
-      FMatcher(std::make_shared<TOpenTextsMatcher>()) {
+      FMatcher(std::make_shared<TOpenTextsMatcher>()),
+      FGiven(std::make_shared<QHash<const void*, QSet<size_t>>>()) {
   setObjectName(QStringLiteral("MemoryAssist"));
   FView = new QTextBrowser;
   FView->setObjectName(QStringLiteral("SuggestionsView"));
@@ -179,7 +180,7 @@ void TMemoryAssist::WatchTab(TTabLanguage* ATab) {
   // An edit makes the copies of the tab's translations old.
   connect(view, &TLngGridView::modifiedChanged, this, [this, ATab]() { FTexts.remove(ATab); });
   connect(ATab, &QObject::destroyed, this, [this, ATab]() {
-    FGiven.remove(ATab);
+    if (FFills) FFills->Run([given = FGiven, tab = static_cast<const void*>(ATab)](TMemoryStore*) { given->remove(tab); });
     FTexts.remove(ATab);
   });
   // The tooltip of an unconfirmed translation tells what changed in its English.
@@ -366,36 +367,29 @@ bool TMemoryAssist::UseSuggestion(int AIndex) {
 void TMemoryAssist::fileWritten(TTabLanguage* ATab) {
   TLanguage* language = ATab->Grid().Language();
   if (!Store() || !FFills || !language) return;
-  const std::vector<TMemoryPair> pairs =
+  std::vector<TMemoryPair> pairs =
       ConfirmedPairs(*language, MemoryUnitName(*language, ATab->FileName()), QDateTime::currentSecsSinceEpoch());
-  // Only what this tab has not given the memory yet: saving a big file again
-  // costs little, and a pair counts once per file while it stays as it is.
-  QSet<size_t>& given = FGiven[ATab];
-  std::vector<TMemoryPair> fresh;
-  QVector<size_t> freshKeys;
-  QSet<size_t> now;
-  now.reserve(qsizetype(pairs.size()));
-  for (const TMemoryPair& p : pairs) {
-    const size_t key = qHashMulti(0, p.Unit, p.Item, p.Language, p.Source, p.Translation);
-    now.insert(key);
-    if (!given.contains(key)) {
-      fresh.push_back(p);
-      freshKeys.append(key);
-    }
-  }
-  given = std::move(now);
-  if (fresh.empty()) return;
   // Stored on the filling thread; the window waits for it when it closes.
-  // When the memory refuses them, the next save offers them again.
-  FFills->Run([this, ATab, fresh = std::move(fresh), freshKeys](TMemoryStore* AStore) {
-    if (AStore && AStore->Add(fresh)) return;
+  FFills->Run([this, given = FGiven, tab = static_cast<const void*>(ATab), pairs = std::move(pairs)](TMemoryStore* AStore) {
+    // Only what this tab has not given the memory yet: saving a big file again
+    // costs little, and a pair counts once per file while it stays as it is.
+    QSet<size_t>& before = (*given)[tab];
+    std::vector<TMemoryPair> fresh;
+    QSet<size_t> now;
+    now.reserve(qsizetype(pairs.size()));
+    for (const TMemoryPair& p : pairs) {
+      const size_t key = qHashMulti(0, p.Unit, p.Item, p.Language, p.Source, p.Translation);
+      now.insert(key);
+      if (!before.contains(key)) fresh.push_back(p);
+    }
+    if (fresh.empty() || (AStore && AStore->Add(fresh))) {
+      before = std::move(now);
+      return;
+    }
+    // Refused: the next save offers the pairs again.
     const QString error = AStore ? AStore->Error() : QStringLiteral("the memory could not be opened");
-    QMetaObject::invokeMethod(this, [this, ATab, freshKeys, error]() {
-      auto it = FGiven.find(ATab);
-      if (it != FGiven.end())
-        for (const size_t key : freshKeys) it->remove(key);
-      showStatus(QStringLiteral("Translation memory: %1").arg(error));
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, error]() { showStatus(QStringLiteral("Translation memory: %1").arg(error)); },
+                              Qt::QueuedConnection);
   });
 }
 
@@ -466,6 +460,8 @@ void TMemoryAssist::ActToolsMemoryExecute() {
   FFills.reset();
   FLookups.reset();
   FStore.reset();
+  // The new memory gets every pair at the next save.
+  FGiven = std::make_shared<QHash<const void*, QSet<size_t>>>();
   FOpenTried = false;
   FStoreMessage.clear();
   Store();

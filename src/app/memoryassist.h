@@ -112,5 +112,6 @@ private:
   std::shared_ptr<TOpenTextsMatcher> FMatcher;  // used on the lookup thread only
   std::unique_ptr<TMemoryThread> FLookups;  // lookups, on a thread and connection of their own
   std::unique_ptr<TMemoryThread> FFills;    // filling the memory on save, likewise
-  QHash<const TTabLanguage*, QSet<size_t>> FGiven;  // the pairs each tab gave the memory at its last save
+  // The pairs each tab gave the memory at its last save; used on the filling thread only.
+  std::shared_ptr<QHash<const void*, QSet<size_t>>> FGiven;
 };

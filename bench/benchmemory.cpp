@@ -21,6 +21,7 @@
 #include "language/language.h"
 #include "memory/memoryfill.h"
 #include "memory/memorystore.h"
+#include "memory/opentexts.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void BM_MemoryBuild(benchmark::State& AState, const TBenchCorpus* ACorpus) {
   if (file.isEmpty()) return AState.SkipWithError("no corpus");
   TPairedRatio ratio;
   std::size_t pairs = 0;
-  double sizeRatio = 0;
+  double sizeRatio = 0, collectMs = 0;
   for (auto _ : AState) {
     AState.PauseTiming();
     QTemporaryDir dir;
@@ -46,6 +47,8 @@ void BM_MemoryBuild(benchmark::State& AState, const TBenchCorpus* ACorpus) {
     TStopwatch buildWatch;
     const std::vector<TMemoryPair> list =
         ConfirmedPairs(*language, MemoryUnitName(*language, file), QDateTime::currentSecsSinceEpoch());
+    // The part of a save that stays on the window's thread: taking the pairs from the file.
+    collectMs = buildWatch.Elapsed().Wall * 1000.0;
     QString error;
     {
       auto store = OpenMemoryStore(db, error);
@@ -62,6 +65,7 @@ void BM_MemoryBuild(benchmark::State& AState, const TBenchCorpus* ACorpus) {
   ratio.Report(AState);
   AState.counters["pairs"] = double(pairs);
   AState.counters["size_ratio"] = sizeRatio;
+  AState.counters["collect_ms"] = collectMs;
 }
 
 // A memory of the corpus, built once for the lookups, and the English texts of its items.
@@ -121,8 +125,10 @@ void BM_MemoryLookup(benchmark::State& AState, const TBenchCorpus* ACorpus, bool
   AState.counters["found_share"] = double(found) / double(times.size());
 }
 
-// The open files' part of the suggestions panel: the whole corpus file searched
-// for one cell's English (the panel does this on every move to another cell).
+// The open files' part of the suggestions panel: the copy of one language's
+// confirmed translations that the window makes when a file was edited (on
+// the window's thread), and the whole copy searched for one cell's English
+// (on the lookup thread, on every move to another cell).
 void BM_MemoryOpenFileSuggestions(benchmark::State& AState, const TBenchCorpus* ACorpus) {
   TBuiltMemory* m = builtMemory(ACorpus);
   const QString file = CorpusFile(*ACorpus);
@@ -133,17 +139,26 @@ void BM_MemoryOpenFileSuggestions(benchmark::State& AState, const TBenchCorpus* 
     if (!language->LoadFromFile(file)) return AState.SkipWithError("corpus could not be loaded");
   }
   if (!m) return AState.SkipWithError("the memory could not be built");
-  const std::vector<TOpenFile> files{{language.get(), QStringLiteral("corpus")}};
-  std::vector<double> times;
-  TOpenFileWords words;  // kept between cell moves, as the panel keeps it
-  SuggestionsFromFiles(files, m->Sources[0], QStringLiteral("DEU"), 70, nullptr, &words);
-  for (auto _ : AState)
+  std::vector<double> copies, times;
+  TOpenTextsMatcher matcher;  // kept between cell moves, as the lookup thread keeps it
+  TOpenTextsList files;
+  for (auto _ : AState) {
+    for (int k = 0; k < 20; ++k) {
+      TStopwatch watch;
+      files = {CopyOpenTexts(*language, QStringLiteral("corpus"), QStringLiteral("DEU"))};
+      copies.push_back(watch.Elapsed().Wall * 1000.0);
+    }
+    matcher.Suggestions(files, m->Sources[0], 70);
     for (qsizetype i = 0; i < m->Sources.size() && times.size() < 100; i += 211) {
       TStopwatch watch;
-      benchmark::DoNotOptimize(SuggestionsFromFiles(files, m->Sources[i], QStringLiteral("DEU"), 70, nullptr, &words));
+      benchmark::DoNotOptimize(matcher.Suggestions(files, m->Sources[i], 70));
       times.push_back(watch.Elapsed().Wall * 1000.0);
     }
+  }
+  std::sort(copies.begin(), copies.end());
   std::sort(times.begin(), times.end());
+  AState.counters["copy_p50_ms"] = copies[copies.size() / 2];
+  AState.counters["copy_p95_ms"] = copies[std::min(copies.size() - 1, copies.size() * 95 / 100)];
   AState.counters["p50_ms"] = times[times.size() / 2];
   AState.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
 }

@@ -124,14 +124,40 @@ void TMainForm::LocateMessage(TMsgInfo* AMsg) {
 
 void TMainForm::RecheckCell(TStringGridLng* AGrid, int ACol, int ARow) {
   TMsgList& list = FMessages->MsgList();
-  TMsgInfo* msg = list.FindMsg(AGrid, ARow, ACol);
-  // The count of unconfirmed texts is a line of the whole column: it stays.
-  if (!msg || msg->MType == msInfo) return;
+  std::vector<TMsgInfo*> here;
+  for (int i = 0; i < list.Count(); ++i)
+    if (TMsgInfo* msg = list.At(i); msg->Obj == AGrid && msg->Info1 == ARow && msg->Info2 == ACol) here.push_back(msg);
+  if (here.empty()) return;
   TMsgList now;
-  AGrid->Verify(&now, ARow, ACol);
-  const TMsgInfo* still = now.FindMsg(AGrid, ARow, ACol);
-  if (still && still->MType != msInfo) return;
-  list.Remove(msg);
+  bool verified = false, cellFinding = false, changed = false;
+  for (TMsgInfo* msg : here) {
+    if (IsConsistencyFinding(*msg)) {
+      // Computed again for this text: kept while the translations still differ.
+      std::vector<TStringGridLng*> grids;
+      for (int i = 0; i < PageCount(); ++i) grids.push_back(&GetGrid(i)->Grid());
+      TMsgList again;
+      if (CheckConsistencyAt(grids, *AGrid, ACol, ARow, again)) {
+        if (again.At(0)->Msg != msg->Msg) {
+          msg->Msg = again.At(0)->Msg;
+          changed = true;
+        }
+        continue;
+      }
+    } else if (msg->MType == msInfo) {
+      continue;  // the count of unconfirmed texts is a line of the whole column: it stays
+    } else {
+      if (!verified) {
+        AGrid->Verify(&now, ARow, ACol);
+        for (int i = 0; i < now.Count(); ++i)
+          if (const TMsgInfo* m = now.At(i); m->Info1 == ARow && m->Info2 == ACol && m->MType != msInfo) cellFinding = true;
+        verified = true;
+      }
+      if (cellFinding) continue;
+    }
+    list.Remove(msg);
+    changed = true;
+  }
+  if (!changed) return;
   FMessages->LvMessages()->Model()->Reload();
   if (list.Count() == 0) HideMessages();
 }

@@ -71,6 +71,7 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent) {
   FTmrResize->setSingleShot(true);
   FTmrResize->setInterval(250);
   connect(FTmrResize, &QTimer::timeout, this, &TMainForm::TmrResizeTimer);
+  FPageControl->installEventFilter(this);
   connectActions();
   new TMemoryAssist(this);
   FActions.ActToolsToggleTree->setChecked(FLeftPanel->isVisibleTo(this) || !isVisible());
@@ -187,6 +188,11 @@ void TMainForm::showEvent(QShowEvent* AEvent) {
 void TMainForm::resizeEvent(QResizeEvent* AEvent) {
   QMainWindow::resizeEvent(AEvent);
   FTmrResize->start();
+}
+
+bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (AWatched == FPageControl && AEvent->type() == QEvent::Resize) FTmrResize->start();
+  return QMainWindow::eventFilter(AWatched, AEvent);
 }
 
 void TMainForm::TmrResizeTimer() {

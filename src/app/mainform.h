@@ -247,6 +247,9 @@ signals:
   void mailHandedOver(bool ATaken);
 
 protected:
+  // The tab area resized without the window (a side panel shown, hidden or
+  // dragged): the columns are equalised again as on a resize of the window.
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
   void showEvent(QShowEvent* AEvent) override;
   void closeEvent(QCloseEvent* AEvent) override;
   void resizeEvent(QResizeEvent* AEvent) override;

@@ -12,6 +12,7 @@
 #include <QToolTip>
 
 #include "app/mainform.h"
+#include "app/memorythread.h"
 #include "app/tablanguage.h"
 #include "grid/stringgridlng.h"
 #include "grid/view/gridundo.h"
@@ -54,7 +55,10 @@ QString originText(const TMemorySuggestion& S) {
 
 }  // namespace
 
-TMemoryAssist::TMemoryAssist(TMainForm* AForm) : QObject(AForm), FForm(AForm) {
+TMemoryAssist::TMemoryAssist(TMainForm* AForm)
+    : QObject(AForm), FForm(AForm), FLatest(std::make_shared<std::atomic<quint64>>(0)),
+      FMatcher(std::make_shared<TOpenTextsMatcher>()),
+      FGiven(std::make_shared<QHash<const void*, QSet<size_t>>>()) {
   setObjectName(QStringLiteral("MemoryAssist"));
   FView = new QTextBrowser;
   FView->setObjectName(QStringLiteral("SuggestionsView"));
@@ -64,12 +68,19 @@ TMemoryAssist::TMemoryAssist(TMainForm* AForm) : QObject(AForm), FForm(AForm) {
   FDock->setObjectName(QStringLiteral("SuggestionsPanel"));
   FDock->setWidget(FView);
   AForm->addDockWidget(Qt::RightDockWidgetArea, FDock);
-  FDock->setVisible(ReadAppStringDef(QString(), panelKey(), QStringLiteral("1")) != QLatin1String("0"));
+  // The translator's choice, else shown while the window has room for it beside the grid.
+  const QString chosen = ReadAppStringDef(QString(), panelKey(), QString());
+  FPanelChosen = !chosen.isEmpty();
+  // (The window gets its size later: its resizes decide then.)
+  FDock->setVisible(!FPanelChosen || chosen != QLatin1String("0"));
+  AForm->installEventFilter(this);
   QAction* toggle = FDock->toggleViewAction();
   toggle->setObjectName(QStringLiteral("ActToolsSuggestions"));
   toggle->setIcon(KorvexIcon(QStringLiteral("memory-suggestions")));
   // Only the translator's choice is kept, not the hiding of the closing window.
-  connect(toggle, &QAction::triggered, this, [](bool AOn) {
+  connect(toggle, &QAction::triggered, this, [this](bool AOn) {
+    FPanelChosen = true;
+    FHiddenForRoom = false;
     WriteAppString(QString(), panelKey(), AOn ? QStringLiteral("1") : QStringLiteral("0"));
   });
   connect(FDock, &QDockWidget::visibilityChanged, this, [this](bool AVisible) {
@@ -108,29 +119,49 @@ TMemoryAssist::TMemoryAssist(TMainForm* AForm) : QObject(AForm), FForm(AForm) {
   connect(AForm->PageControl(), &QTabWidget::currentChanged, this, &TMemoryAssist::scheduleRefresh);
 }
 
-TMemoryAssist::~TMemoryAssist() = default;
+TMemoryAssist::~TMemoryAssist() {
+  // The pairs of the last saves reach the memory before the window goes.
+  FFills.reset();
+  FLookups.reset();
+}
+
+void TMemoryAssist::FinishLookups() {
+  if (FLookups) FLookups->Finish();
+}
+
+void TMemoryAssist::FinishFilling() {
+  if (FFills) FFills->Finish();
+}
 
 void TMemoryAssist::showStatus(const QString& AText) { FForm->statusBar()->showMessage(AText, 20000); }
 
 void TMemoryAssist::openStore() {
   FOpenTried = true;
   // The command line's "-memory:PATH" for this run, else the translator's choice.
+  // A memory chosen in the dialog during this run wins over the command line.
   QString chosen;
-  if (!GetCmdSwitchValue(QStringLiteral("memory:"), chosen)) chosen = ReadAppStringDef(QString(), locationKey(), QString());
+  if (FLocationChosen || !GetCmdSwitchValue(QStringLiteral("memory:"), chosen))
+    chosen = ReadAppStringDef(QString(), locationKey(), QString());
   const QString location = chosen.isEmpty() ? DefaultMemoryLocation() : chosen;
   QString error;
   FStore = OpenMemoryStore(location, error);
-  if (FStore) return;
-  if (isServer(location)) {
+  QString opened = location;
+  if (FStore) {
+    // Opened as asked.
+  } else if (isServer(location)) {
     // The team's server is away: the local memory goes on.
     QString localError;
-    FStore = OpenMemoryStore(DefaultMemoryLocation(), localError);
+    opened = DefaultMemoryLocation();
+    FStore = OpenMemoryStore(opened, localError);
     FStoreMessage = FStore ? QStringLiteral("Translation memory: %1. Working on the local memory.").arg(error)
                            : QStringLiteral("Translation memory: %1. %2. Working without a memory.").arg(error, localError);
   } else {
     FStoreMessage = QStringLiteral("Translation memory: %1. Working without a memory.").arg(error);
   }
-  showStatus(FStoreMessage);
+  // Without a memory the lookups still search the open files.
+  FLookups = std::make_unique<TMemoryThread>(FStore ? opened : QString());
+  if (FStore) FFills = std::make_unique<TMemoryThread>(opened);
+  if (!FStoreMessage.isEmpty()) showStatus(FStoreMessage);
 }
 
 TMemoryStore* TMemoryAssist::Store() {
@@ -142,14 +173,37 @@ void TMemoryAssist::WatchTab(TTabLanguage* ATab) {
   TLngGridView* view = ATab->GridView();
   connect(view, &TLngGridView::currentCellChanging, this, &TMemoryAssist::scheduleRefresh);
   connect(view, &TLngGridView::modifiedChanged, this, &TMemoryAssist::scheduleRefresh);
-  connect(ATab, &TTabLanguage::fileWritten, this, [this, ATab]() { fileWritten(ATab); });
-  connect(ATab, &QObject::destroyed, this, [this, ATab]() { FGiven.remove(ATab); });
+  connect(ATab, &TTabLanguage::fileWritten, this, [this, ATab]() {
+    FTexts.remove(ATab);  // saved under another name: another unit
+    fileWritten(ATab);
+  });
+  // An edit makes the copies of the tab's translations old.
+  connect(view, &TLngGridView::modifiedChanged, this, [this, ATab]() { FTexts.remove(ATab); });
+  connect(ATab, &QObject::destroyed, this, [this, ATab]() {
+    if (FFills) FFills->Run([given = FGiven, tab = static_cast<const void*>(ATab)](TMemoryStore*) { given->remove(tab); });
+    FTexts.remove(ATab);
+  });
   // The tooltip of an unconfirmed translation tells what changed in its English.
   view->viewport()->installEventFilter(this);
   view->viewport()->setProperty("korvexTab", QVariant::fromValue(static_cast<QObject*>(ATab)));
 }
 
 bool TMemoryAssist::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (AWatched == FForm) {
+    // Without the translator's choice the panel gives way to the grid in a
+    // narrow window and comes back when there is room again.
+    const bool sized = AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::Show;
+    if (!sized || FPanelChosen || FForm->isMinimized()) return false;
+    const bool room = FForm->width() >= RoomForSuggestions;
+    if (!room && FDock->isVisible()) {
+      FDock->hide();
+      FHiddenForRoom = true;
+    } else if (room && FHiddenForRoom) {
+      FDock->show();
+      FHiddenForRoom = false;
+    }
+    return false;
+  }
   if (AEvent->type() != QEvent::ToolTip) return QObject::eventFilter(AWatched, AEvent);
   auto* tab = qobject_cast<TTabLanguage*>(AWatched->property("korvexTab").value<QObject*>());
   if (!tab) return false;
@@ -193,45 +247,86 @@ QString TMemoryAssist::ChangedEnglishText(const QString& AOld, const QString& AN
       .arg(MarkRanges(AOld, diff.Removed), MarkRanges(ANew, diff.Added));
 }
 
+TOpenTextsList TMemoryAssist::openTexts(const QString& ALanguage) {
+  TOpenTextsList files;
+  for (int i = 0; i < FForm->PageCount(); ++i) {
+    TTabLanguage* t = FForm->GetTab(i);
+    if (!t || !t->Grid().Language()) continue;
+    TLanguage& language = *t->Grid().Language();
+    TTabTexts& texts = FTexts[t];
+    if (texts.Language != &language) texts = {&language, {}};
+    auto copy = texts.Copies.constFind(ALanguage);
+    if (copy == texts.Copies.cend()) {
+      // The languages the translator works in now; a file of many keeps few copies.
+      if (texts.Copies.size() >= 4) texts.Copies.clear();
+      copy = texts.Copies.insert(ALanguage, CopyOpenTexts(language, MemoryUnitName(language, t->FileName()), ALanguage));
+    }
+    files.push_back(*copy);
+  }
+  return files;
+}
+
 void TMemoryAssist::RefreshNow() {
   FList.clear();
+  const quint64 ticket = ++FTicket;
+  FLatest->store(ticket);
+  FSource.clear();
+  FLanguage.clear();
+  FChangedFrom.clear();
   TTabLanguage* tab = FForm->GetTab();
-  QString source, language, changedFrom;
   if (tab && FDock->isVisible()) {
     TStringGridLng& grid = tab->Grid();
-    language = grid.ColumnToLanguage(grid.Col());
-    if (grid.Row() >= 1 && !language.isEmpty() && language != ReferenceLanguage()) {
-      source = englishOf(grid, grid.Row());
-      if (!IsEmptyCaption(source)) {
-        std::vector<TMemorySuggestion> fromMemory;
-        if (TMemoryStore* store = Store()) fromMemory = store->Lookup(source, language, 70, 9);
-        std::vector<TOpenFile> files;
-        for (int i = 0; i < FForm->PageCount(); ++i)
-          if (TTabLanguage* t = FForm->GetTab(i))
-            files.push_back({t->Grid().Language(), MemoryUnitName(*t->Grid().Language(), t->FileName())});
-        FList = MergeSuggestions(std::move(fromMemory),
-                                 SuggestionsFromFiles(files, source, language, 70, grid.RowItem(grid.Row()), &FOpenWords), 9);
-        changedFrom = ConfirmedEnglish(*tab, grid.Col(), grid.Row());
+    FLanguage = grid.ColumnToLanguage(grid.Col());
+    if (grid.Row() >= 1 && !FLanguage.isEmpty() && FLanguage != ReferenceLanguage()) {
+      FSource = englishOf(grid, grid.Row());
+      if (!IsEmptyCaption(FSource)) {
+        Store();
+        FChangedFrom = ConfirmedEnglish(*tab, grid.Col(), grid.Row());
+        const TLangItem* item = grid.RowItem(grid.Row());
+        const QString unit = MemoryUnitName(*grid.Language(), tab->FileName());
+        FView->setHtml(panelHtml(true));
+        // The memory and the copies of the open files are searched on the
+        // lookup thread; a lookup the translator has moved on from is skipped.
+        FLookups->Run([this, ticket, latest = FLatest, matcher = FMatcher, files = openTexts(FLanguage),
+                       source = FSource, language = FLanguage, unit, skip = item->Name()](TMemoryStore* AStore) {
+          if (latest->load() != ticket) return;
+          std::vector<TMemorySuggestion> found;
+          if (AStore) found = AStore->Lookup(source, language, 70, 9);
+          found = MergeSuggestions(std::move(found), matcher->Suggestions(files, source, 70, unit, skip), 9);
+          QMetaObject::invokeMethod(this, [this, ticket, found = std::move(found)]() mutable {
+            showFound(ticket, std::move(found));
+          }, Qt::QueuedConnection);
+        });
+        return;
       }
     }
   }
-  FView->setHtml(panelHtml(source, language, changedFrom));
+  FView->setHtml(panelHtml(false));
   emit suggestionsShown();
 }
 
-QString TMemoryAssist::panelHtml(const QString& ASource, const QString& ALanguage, const QString& AChangedFrom) const {
-  if (ALanguage.isEmpty() || ALanguage == ReferenceLanguage())
+void TMemoryAssist::showFound(quint64 ATicket, std::vector<TMemorySuggestion> AList) {
+  // The translator has moved to another cell since: its own lookup follows.
+  if (ATicket != FTicket) return;
+  FList = std::move(AList);
+  FView->setHtml(panelHtml(false));
+  emit suggestionsShown();
+}
+
+QString TMemoryAssist::panelHtml(bool ALookingUp) const {
+  if (FLanguage.isEmpty() || FLanguage == ReferenceLanguage())
     return QStringLiteral("<p><i>Move to a translation to see its suggestions.</i></p>");
-  if (ASource.isEmpty()) return QStringLiteral("<p><i>This item has no English text.</i></p>");
-  QString html = QStringLiteral("<p><b>%1</b>: %2</p>").arg(ALanguage.toHtmlEscaped(), MarkRanges(ASource, {}));
-  if (!AChangedFrom.isEmpty())
-    html += QStringLiteral("<div style=\"background-color:#fff4d6\">%1</div>").arg(ChangedEnglishText(AChangedFrom, ASource));
+  if (FSource.isEmpty()) return QStringLiteral("<p><i>This item has no English text.</i></p>");
+  QString html = QStringLiteral("<p><b>%1</b>: %2</p>").arg(FLanguage.toHtmlEscaped(), MarkRanges(FSource, {}));
+  if (!FChangedFrom.isEmpty())
+    html += QStringLiteral("<div style=\"background-color:#fff4d6\">%1</div>").arg(ChangedEnglishText(FChangedFrom, FSource));
+  if (ALookingUp) return html + QStringLiteral("<p><i>Looking up suggestions\u2026</i></p>");
   if (FList.empty()) return html + QStringLiteral("<p><i>No suggestions.</i></p>");
   html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">");
   for (std::size_t i = 0; i < FList.size(); ++i) {
     const TMemorySuggestion& s = FList[i];
     // The words of the suggestion's English that the current English does not have.
-    const TWordDiff diff = DiffWords(s.Source, ASource);
+    const TWordDiff diff = DiffWords(s.Source, FSource);
     html += QStringLiteral("<tr><td valign=\"top\"><b>Ctrl+%1</b></td><td valign=\"top\" style=\"color:%2\">%3</td>"
                            "<td><b>%4</b><br><small>%5<br><span style=\"color:#707070\">%6</span></small></td></tr>")
                 .arg(i + 1)
@@ -270,27 +365,32 @@ bool TMemoryAssist::UseSuggestion(int AIndex) {
 }
 
 void TMemoryAssist::fileWritten(TTabLanguage* ATab) {
-  TMemoryStore* store = Store();
   TLanguage* language = ATab->Grid().Language();
-  if (!store || !language) return;
-  const std::vector<TMemoryPair> pairs =
+  if (!Store() || !FFills || !language) return;
+  std::vector<TMemoryPair> pairs =
       ConfirmedPairs(*language, MemoryUnitName(*language, ATab->FileName()), QDateTime::currentSecsSinceEpoch());
-  // Only what this tab has not given the memory yet: saving a big file again
-  // costs little, and a pair counts once per file while it stays as it is.
-  QSet<size_t>& given = FGiven[ATab];
-  std::vector<TMemoryPair> fresh;
-  QSet<size_t> now;
-  now.reserve(qsizetype(pairs.size()));
-  for (const TMemoryPair& p : pairs) {
-    const size_t key = qHashMulti(0, p.Unit, p.Item, p.Language, p.Source, p.Translation);
-    now.insert(key);
-    if (!given.contains(key)) fresh.push_back(p);
-  }
-  if (!store->Add(fresh)) {
-    showStatus(QStringLiteral("Translation memory: %1").arg(store->Error()));
-    return;
-  }
-  given = std::move(now);
+  // Stored on the filling thread; the window waits for it when it closes.
+  FFills->Run([this, given = FGiven, tab = static_cast<const void*>(ATab), pairs = std::move(pairs)](TMemoryStore* AStore) {
+    // Only what this tab has not given the memory yet: saving a big file again
+    // costs little, and a pair counts once per file while it stays as it is.
+    QSet<size_t>& before = (*given)[tab];
+    std::vector<TMemoryPair> fresh;
+    QSet<size_t> now;
+    now.reserve(qsizetype(pairs.size()));
+    for (const TMemoryPair& p : pairs) {
+      const size_t key = qHashMulti(0, p.Unit, p.Item, p.Language, p.Source, p.Translation);
+      now.insert(key);
+      if (!before.contains(key)) fresh.push_back(p);
+    }
+    if (fresh.empty() || (AStore && AStore->Add(fresh))) {
+      before = std::move(now);
+      return;
+    }
+    // Refused: the next save offers the pairs again.
+    const QString error = AStore ? AStore->Error() : QStringLiteral("the memory could not be opened");
+    QMetaObject::invokeMethod(this, [this, error]() { showStatus(QStringLiteral("Translation memory: %1").arg(error)); },
+                              Qt::QueuedConnection);
+  });
 }
 
 void TMemoryAssist::ActToolsPretranslateExecute() {
@@ -355,7 +455,13 @@ void TMemoryAssist::ActToolsMemoryExecute() {
     return;
   }
   WriteAppString(QString(), locationKey(), location);
+  FLocationChosen = true;
+  // The pairs given to the old memory reach it first.
+  FFills.reset();
+  FLookups.reset();
   FStore.reset();
+  // The new memory gets every pair at the next save.
+  FGiven = std::make_shared<QHash<const void*, QSet<size_t>>>();
   FOpenTried = false;
   FStoreMessage.clear();
   Store();

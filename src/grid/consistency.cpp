@@ -32,46 +32,62 @@ QString oneLine(QString AText) {
   return AText;
 }
 
-}  // namespace
+// English text and language -> the places of its confirmed translations, in file order.
+struct TPlaces {
+  QHash<QString, std::vector<TPlace>> Places;
+  QStringList Order;
+};
 
-int CheckConsistency(const std::vector<TStringGridLng*>& AGrids, const std::vector<TMsgList*>& ALists) {
-  // English text and language -> the places of its confirmed translations, in file order.
-  QHash<QString, std::vector<TPlace>> places;
-  QStringList order;
+// The places of AGrids; of the language AOnlyCode and the English AOnlyEnglish
+// alone when AOnlyCode is given.
+void collectPlaces(const std::vector<TStringGridLng*>& AGrids, TPlaces& APlaces, const QString& AOnlyCode = QString(),
+                   const QString& AOnlyEnglish = QString()) {
   for (std::size_t g = 0; g < AGrids.size(); ++g) {
     TStringGridLng& grid = *AGrids[g];
     if (!grid.Language()) continue;
+    QVector<int> cols;
+    for (int col = 1; col < grid.ColCount(); ++col) {
+      const QString code = grid.ColumnToLanguage(col);
+      if (!code.isEmpty() && code != ReferenceLanguage() && (AOnlyCode.isEmpty() || code == AOnlyCode)) cols.append(col);
+    }
+    if (cols.isEmpty()) continue;
     for (int row = 1; row < grid.RowCount(); ++row) {
       TLangItem* item = grid.RowItem(row);
       QString english;
       if (!item || item->IsComment() || !evaluated(*item, ReferenceLanguage(), english)) continue;
-      for (int col = 1; col < grid.ColCount(); ++col) {
+      if (!AOnlyCode.isEmpty() && english != AOnlyEnglish) continue;
+      for (const int col : cols) {
         const QString code = grid.ColumnToLanguage(col);
         QString translation;
         // A tag counts when the items it leads to are confirmed too.
-        const TCaptionRecord* record = code.isEmpty() ? nullptr : item->Captions().Find(code);
-        if (!record || code == ReferenceLanguage() || !ConfirmedAlongLinks(*item, code) ||
-            !evaluated(*item, code, translation))
+        if (!item->Captions().Find(code) || !ConfirmedAlongLinks(*item, code) || !evaluated(*item, code, translation))
           continue;
         const QString key = code + QChar(0) + english;
-        auto it = places.find(key);
-        if (it == places.end()) {
-          it = places.insert(key, {});
-          order.append(key);
+        auto it = APlaces.Places.find(key);
+        if (it == APlaces.Places.end()) {
+          it = APlaces.Places.insert(key, {});
+          APlaces.Order.append(key);
         }
         it->push_back({g, row, col, translation});
       }
     }
   }
+}
+
+// The findings of the places: each whose translation differs from the first
+// place's; of (AGrid, ARow, ACol) alone when AGrid is given.
+int reportPlaces(const std::vector<TStringGridLng*>& AGrids, const std::vector<TMsgList*>& ALists,
+                 const TPlaces& APlaces, const TStringGridLng* AGrid = nullptr, int ARow = 0, int ACol = 0) {
   int found = 0;
-  for (const QString& key : order) {
-    const std::vector<TPlace>& list = places[key];
+  for (const QString& key : APlaces.Order) {
+    const std::vector<TPlace>& list = APlaces.Places[key];
     const TPlace& first = list.front();
     const TStringGridLng& firstGrid = *AGrids[first.Grid];
     const QString firstFile = QFileInfo(firstGrid.FileName()).fileName();
     for (const TPlace& p : list) {
       if (p.Translation == first.Translation || !ALists[p.Grid]) continue;
       const TStringGridLng& grid = *AGrids[p.Grid];
+      if (AGrid && (&grid != AGrid || p.Row != ARow || p.Col != ACol)) continue;
       const QString code = key.section(QChar(0), 0, 0);
       ALists[p.Grid]->AddMsg(
           QStringLiteral("[Info #320: %1, %2] Translated differently: \"%3\" here, \"%4\" in %5, %6 (row %7)."
@@ -85,3 +101,29 @@ int CheckConsistency(const std::vector<TStringGridLng*>& AGrids, const std::vect
   }
   return found;
 }
+
+}  // namespace
+
+int CheckConsistency(const std::vector<TStringGridLng*>& AGrids, const std::vector<TMsgList*>& ALists) {
+  TPlaces places;
+  collectPlaces(AGrids, places);
+  return reportPlaces(AGrids, ALists, places);
+}
+
+bool CheckConsistencyAt(const std::vector<TStringGridLng*>& AGrids, TStringGridLng& AGrid, int ACol, int ARow,
+                        TMsgList& AList) {
+  const QString code = AGrid.ColumnToLanguage(ACol);
+  TLangItem* item = AGrid.RowItem(ARow);
+  QString english;
+  if (code.isEmpty() || code == ReferenceLanguage() || !item || item->IsComment() ||
+      !evaluated(*item, ReferenceLanguage(), english))
+    return false;
+  TPlaces places;
+  collectPlaces(AGrids, places, code, english);
+  std::vector<TMsgList*> lists(AGrids.size(), nullptr);
+  for (std::size_t g = 0; g < AGrids.size(); ++g)
+    if (AGrids[g] == &AGrid) lists[g] = &AList;
+  return reportPlaces(AGrids, lists, places, &AGrid, ARow, ACol) > 0;
+}
+
+bool IsConsistencyFinding(const TMsgInfo& AMsg) { return AMsg.Msg.startsWith(QLatin1String("[Info #320: ")); }

@@ -30,25 +30,44 @@ bool evaluated(TLangItem& AItem, const QString& ALanguage, QString& AText) {
 
 }  // namespace
 
-std::vector<TMemoryPair> ConfirmedPairs(TLanguage& ALanguage, const QString& AUnit, qint64 ATime) {
+std::vector<TMemoryPair> ConfirmedPairs(TLanguage& ALanguage, const QString& AUnit, qint64 ATime,
+                                        const QString& AOnlyLanguage) {
   std::vector<TMemoryPair> pairs;
   QSet<QString> listed;
   for (const QString& code : ALanguage.Languages())
-    if (!code.isEmpty() && code != ReferenceLanguage()) listed.insert(code);
+    if (!code.isEmpty() && code != ReferenceLanguage() && (AOnlyLanguage.isEmpty() || code == AOnlyLanguage))
+      listed.insert(code);
+  if (listed.isEmpty()) return pairs;
+  if (!AOnlyLanguage.isEmpty()) pairs.reserve(std::size_t(ALanguage.ItemCount()));
   for (int i = 0; i < ALanguage.ItemCount(); ++i) {
     TLangItem& item = *ALanguage.Item(i);
     if (item.IsComment()) continue;
     const TCaptionList& caps = item.Captions();
     const TCaptionRecord* ref = caps.Find(ReferenceLanguage());
     if (!ref) continue;
-    QString source;
-    if (!evaluated(item, ReferenceLanguage(), source) || IsEmptyCaption(source)) continue;
-    // The records in one pass (a file of many languages would otherwise search
-    // each item's list once per language and test).
     const bool links = item.Options().Contains(ioReference);
-    for (int k = 0; k < caps.Count(); ++k) {
-      const TCaptionRecord* r = caps.At(k);
-      if (r == ref || r->Counter != ref->Counter || IsEmptyCaption(r->Caption) || !listed.contains(r->FID)) continue;
+    QString source;
+    bool sourceKnown = false;
+    // The records in one pass (a file of many languages would otherwise search
+    // each item's list once per language and test), the cheap tests first.
+    // One language: its record found at once, not among all of an item's records.
+    const TCaptionRecord* one = AOnlyLanguage.isEmpty() ? nullptr : caps.Find(AOnlyLanguage);
+    if (!AOnlyLanguage.isEmpty() && !one) continue;
+    const int count = one ? 1 : caps.Count();
+    for (int k = 0; k < count; ++k) {
+      const TCaptionRecord* r = one ? one : caps.At(k);
+      if (r == ref || r->Counter != ref->Counter || IsEmptyCaption(r->Caption) || (!one && !listed.contains(r->FID)))
+        continue;
+      if (!sourceKnown) {
+        // Without a link the stored English is the evaluated one.
+        sourceKnown = true;
+        if (links || IsReferenceTag(ref->Caption)) {
+          if (!evaluated(item, ReferenceLanguage(), source)) source.clear();
+        } else {
+          source = ref->Caption;
+        }
+      }
+      if (IsEmptyCaption(source)) break;
       // A tag is confirmed as a tag: the items it leads to must be confirmed too.
       const bool tag = IsReferenceTag(r->Caption);
       if (tag && !ConfirmedAlongLinks(item, r->FID)) continue;
@@ -60,91 +79,6 @@ std::vector<TMemoryPair> ConfirmedPairs(TLanguage& ALanguage, const QString& AUn
     }
   }
   return pairs;
-}
-
-const QVector<int>& TOpenFileWords::Words(const TLangItem& AItem, const QString& AEnglish) {
-  TEntry& e = FEntries[&AItem];
-  if (e.English != AEnglish || (e.Words.isEmpty() && !AEnglish.isEmpty())) {
-    e.English = AEnglish;
-    e.Words = Number(MemoryWordTexts(AEnglish));
-  }
-  return e.Words;
-}
-
-QVector<int> TOpenFileWords::Number(const QStringList& AWords) {
-  QVector<int> numbers;
-  numbers.reserve(AWords.size());
-  for (const QString& w : AWords) {
-    auto it = FNumbers.constFind(w);
-    if (it == FNumbers.cend()) it = FNumbers.insert(w, int(FNumbers.size()));
-    numbers.append(*it);
-  }
-  return numbers;
-}
-
-void TOpenFileWords::Trim(qsizetype AItems) {
-  if (FEntries.size() > 2 * AItems + 1024) FEntries.clear();
-  if (FNumbers.size() > 1000000) {
-    FNumbers.clear();
-    FEntries.clear();
-  }
-}
-
-std::vector<TMemorySuggestion> SuggestionsFromFiles(const std::vector<TOpenFile>& AFiles, const QString& ASource,
-                                                    const QString& ALanguage, int AMinScore, const TLangItem* ASkip,
-                                                    TOpenFileWords* AWords) {
-  std::vector<TMemorySuggestion> list;
-  const QStringList words = MemoryWordTexts(ASource);
-  const qsizetype n = words.size();
-  const int minScore = std::max(1, AMinScore);
-  TOpenFileWords local;
-  TOpenFileWords& cache = AWords ? *AWords : local;
-  const QVector<int> numbers = cache.Number(words);
-  qsizetype items = 0;
-  for (const TOpenFile& f : AFiles) {
-    items += f.Language->ItemCount();
-    for (int i = 0; i < f.Language->ItemCount(); ++i) {
-      TLangItem& item = *f.Language->Item(i);
-      if (&item == ASkip || item.IsComment()) continue;
-      // The English first: most items are left behind by their words alone.
-      const TCaptionRecord* ref = item.Captions().Find(ReferenceLanguage());
-      if (!ref) continue;
-      const bool linked = IsReferenceTag(ref->Caption) || item.Options().Contains(ioReference);
-      QString source;
-      int score = 0;
-      if (linked) {
-        if (!evaluated(item, ReferenceLanguage(), source) || IsEmptyCaption(source)) continue;
-        score = source == ASource ? 100 : MatchScore(words, MemoryWordTexts(source));
-      } else {
-        if (IsEmptyCaption(ref->Caption)) continue;
-        if (ref->Caption == ASource) {
-          score = 100;
-        } else {
-          // A text of m words scores at most 100 * min(n, m) / max(n, m), and at
-          // most 100 * k / max(n, m) when only k of its words occur in the text looked up.
-          const QVector<int>& theirs = cache.Words(item, ref->Caption);
-          const qsizetype m = theirs.size();
-          if (m * 100 < n * minScore || n * 100 < m * minScore) continue;
-          qsizetype shared = 0;
-          for (const int w : theirs) shared += numbers.contains(w) ? 1 : 0;
-          if (shared * 100 < std::max(n, m) * minScore) continue;
-          score = MatchScore(numbers, theirs);
-        }
-        source = ref->Caption;
-      }
-      if (score < AMinScore) continue;
-      const TCaptionRecord* r = item.Captions().Find(ALanguage);
-      if (!r || IsEmptyCaption(r->Caption) || r->Counter != ref->Counter ||
-          (IsReferenceTag(r->Caption) && !ConfirmedAlongLinks(item, ALanguage)))
-        continue;
-      QString translation;
-      if (!evaluated(item, ALanguage, translation) || IsEmptyCaption(translation)) continue;
-      list.push_back({score, source, ALanguage, translation, f.Unit, item.Name(), 1, 0});
-    }
-  }
-  cache.Trim(items);
-  std::sort(list.begin(), list.end(), SuggestionBefore);
-  return list;
 }
 
 std::vector<TMemorySuggestion> MergeSuggestions(std::vector<TMemorySuggestion> AFirst,

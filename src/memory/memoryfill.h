@@ -15,41 +15,11 @@ class TLangItem;
 QString MemoryUnitName(const TLanguage& ALanguage, const QString& AFileName);
 
 // Every confirmed, non-empty translation of the file (comments and items
-// without an English text left out), English and translation as evaluated.
-std::vector<TMemoryPair> ConfirmedPairs(TLanguage& ALanguage, const QString& AUnit, qint64 ATime);
+// without an English text left out), English and translation as evaluated;
+// those of AOnlyLanguage alone when it is given.
+std::vector<TMemoryPair> ConfirmedPairs(TLanguage& ALanguage, const QString& AUnit, qint64 ATime,
+                                        const QString& AOnlyLanguage = QString());
 
-// An open file that suggestions are taken from, under its unit name.
-struct TOpenFile {
-  TLanguage* Language = nullptr;
-  QString Unit;
-};
-// The words of the open files' English texts, kept between lookups so that
-// moving to another cell does not split every text of every file again. An
-// entry is made anew when its item's stored English changed.
-class TOpenFileWords {
-public:
-  // The words of AEnglish, the stored (unlinked) English of AItem, numbered.
-  const QVector<int>& Words(const TLangItem& AItem, const QString& AEnglish);
-  // The words of a text looked up, numbered the same way (words no file has get numbers of their own).
-  QVector<int> Number(const QStringList& AWords);
-  // Forgets entries beyond AItems (items removed since are never asked again).
-  void Trim(qsizetype AItems);
-
-private:
-  struct TEntry {
-    QString English;
-    QVector<int> Words;
-  };
-  QHash<const TLangItem*, TEntry> FEntries;
-  QHash<QString, int> FNumbers;
-};
-
-// The suggestions the confirmed translations of the open files give for
-// ASource in ALanguage (score at least AMinScore), the item ASkip excluded
-// (the one being translated); best first.
-std::vector<TMemorySuggestion> SuggestionsFromFiles(const std::vector<TOpenFile>& AFiles, const QString& ASource,
-                                                    const QString& ALanguage, int AMinScore,
-                                                    const TLangItem* ASkip = nullptr, TOpenFileWords* AWords = nullptr);
 // AFirst and ASecond merged: one entry per English text and translation (the
 // higher score and the greater uses kept), best first, at most ALimit.
 std::vector<TMemorySuggestion> MergeSuggestions(std::vector<TMemorySuggestion> AFirst,

@@ -1,6 +1,7 @@
 // The pairs a file gives the memory, and pre-translation from it.
 
 #include "memory/memoryfill.h"
+#include "memory/opentexts.h"
 #include "memorytest.h"
 
 namespace {
@@ -79,9 +80,13 @@ TEST_F(MemoryTest, OpenFilesGiveTheirConfirmedTranslationsAsSuggestions) {
   auto b = file({{"B1", "Open the old file now", "Die alte Datei jetzt öffnen", true},
                  {"B2", "Open the file now", "Datei jetzt öffnen", true}},
                 "second");
-  const std::vector<TOpenFile> files{{a.get(), QStringLiteral("main")}, {b.get(), QStringLiteral("second")}};
-  const auto found = SuggestionsFromFiles(files, QStringLiteral("Open the file now"), QStringLiteral("DEU"), 70,
-                                          a->Item(0));
+  const TOpenTextsList files{CopyOpenTexts(*a, QStringLiteral("main"), QStringLiteral("DEU")),
+                             CopyOpenTexts(*b, QStringLiteral("second"), QStringLiteral("DEU"))};
+  // The copies stay as they were while the file is edited.
+  a->Item(1)->SetCaption(QStringLiteral("DEU"), QStringLiteral("Geändert"));
+  TOpenTextsMatcher matcher;
+  const auto found = matcher.Suggestions(files, QStringLiteral("Open the file now"), 70, QStringLiteral("main"),
+                                         QStringLiteral("A1"));
   QStringList texts;
   for (const TMemorySuggestion& s : found) texts.append(QStringLiteral("%1 %2 %3").arg(s.Score).arg(s.Translation, s.Item));
   EXPECT_EQ(texts, (QStringList{QStringLiteral("100 Datei jetzt öffnen B2"), QStringLiteral("80 Die alte Datei jetzt öffnen B1"),
@@ -91,6 +96,11 @@ TEST_F(MemoryTest, OpenFilesGiveTheirConfirmedTranslationsAsSuggestions) {
                                          QStringLiteral("Datei jetzt öffnen"), QStringLiteral("unit"), QStringLiteral("X"), 5, 9}},
                                        found, 2);
   ASSERT_EQ(merged.size(), 2u);
+  // A copy made after the edit has the new text; the words kept for the old copy do not mislead.
+  const auto fresh = matcher.Suggestions({CopyOpenTexts(*a, QStringLiteral("main"), QStringLiteral("DEU"))},
+                                         QStringLiteral("Open the files now"), 100);
+  ASSERT_EQ(fresh.size(), 1u);
+  EXPECT_EQ(fresh[0].Translation, QStringLiteral("Geändert"));
   EXPECT_EQ(merged[0].Uses, 5);
   EXPECT_EQ(merged[1].Score, 80);
 }

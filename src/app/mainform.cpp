@@ -184,6 +184,7 @@ void TMainForm::showEvent(QShowEvent* AEvent) {
 
 void TMainForm::resizeEvent(QResizeEvent* AEvent) {
   QMainWindow::resizeEvent(AEvent);
+  limitMessagesShare();
   FTmrResize->start();
 }
 

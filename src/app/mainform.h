@@ -78,6 +78,10 @@ public:
   // it was.
   void RestoreShownLanguages(TLngGridView* AGrid, const QString& AList);
   void HideMessages();
+  // ---- the Diagnosis Window in a short window (app/windowfit.cpp)
+  // Its height when it comes up in a work area ATotal pixels high: its own
+  // 100 pixels, or a sixth of the area when that is less (never below its least).
+  int MessagesHeightFor(int ATotal) const;
   void LocateMessage(TMsgInfo* AMsg);
   // The cell (ACol, ARow) of AGrid was left: its message goes when it now passes.
   void RecheckCell(TStringGridLng* AGrid, int ACol, int ARow);
@@ -305,6 +309,9 @@ private:
   void ActPagePrevNextExecute(int AStep);
   void ActToolsToggleTreeExecute(bool AChecked);
   void TmrResizeTimer();
+  void showMessagesArea();
+  // The window got shorter: the Diagnosis Window gives back what exceeds its share.
+  void limitMessagesShare();
   bool treeShowing() const;
   // The parts of the enabling rules that the active grid decides.
   void fillGridState(TActionState& AState) const;
@@ -320,6 +327,7 @@ private:
   QTabWidget* FPageControl = nullptr;
   QWidget* FMessagesArea = nullptr;
   TPnMessages* FMessages = nullptr;
+  int FLastWorkHeight = 0;  // height of the work area over the messages at the last resize
   int FLastPage = -1;
   QString FOpenDir;  // folder of the open and save dialogs
   QLabel* FStatus[4] = {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStatusBar>
@@ -12,6 +13,7 @@
 #include "app/mainform.h"
 #include "app/statuspanel.h"
 #include "app/tablanguage.h"
+#include "dialogs/messagespanel.h"
 #include "demoproject.h"
 #include "grid/view/lnggridview.h"
 #include "gridviewtest.h"
@@ -111,6 +113,68 @@ TEST_F(WindowLayoutTest, OpenFitsTheNameColumnAsStartUpDoes) {
   EXPECT_GE(opened, view->columnWidth(0));
   // Wider than a column that was never fitted: the names are long.
   EXPECT_GT(opened, view->horizontalHeader()->defaultSectionSize());
+}
+
+// What a translator sees of the grid with the Diagnosis Window shown: rows to
+// work in and language columns to read, in a short window as in a large one.
+TEST_F(WindowLayoutTest, TheGridKeepsRowsAndReadableColumnsWithTheMessagesShown) {
+  ASSERT_TRUE(Demo.StartActive());
+  form().VerifyGrids(false);  // the demo has findings: the Diagnosis Window comes up
+  ASSERT_TRUE(form().Messages()->isVisible());
+  TTabLanguage* tab = form().GetTab();
+  TLngGridView* view = form().GetGrid();
+  ASSERT_GE(view->model()->columnCount(), 4);  // item names, ENU, DEU, FRA
+  const int fitted = view->columnWidth(0);
+
+  struct Case {
+    QSize Size;
+    bool Compact;  // the header gives its room to the grid
+  };
+  const Case cases[] = {{{600, 400}, true}, {{641, 480}, true}, {{1280, 800}, false}, {{600, 400}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.Size.width()).arg(c.Size.height()).toStdString());
+    resizeTo(c.Size.width(), c.Size.height());
+    // The columns follow the window 250 ms after its last resize.
+    const int limit = view->NameColumnLimit();
+    ASSERT_TRUE(WaitFor([&] { return view->columnWidth(0) == std::min(fitted, limit); }))
+        << view->columnWidth(0) << " fitted " << fitted << " limit " << limit;
+    QTest::qWait(50);  // the scroll bars follow the new widths
+
+    EXPECT_EQ(tab->CompactHeader(), c.Compact);
+    EXPECT_EQ(tab->ContentsMemo()->verticalScrollBarPolicy(),
+              c.Compact ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
+    // Room for six rows of one line under the column titles.
+    EXPECT_GE(view->viewport()->height(), 6 * view->DefaultRowHeight()) << "grid " << view->viewport()->height()
+      << " hdr " << inWindow(tab->HeaderPanel()).top() << "-" << inWindow(tab->HeaderPanel()).bottom()
+      << " view " << inWindow(view).top() << "-" << inWindow(view).bottom()
+      << " msg " << inWindow(form().Messages()).top() << "-" << inWindow(form().Messages()).bottom()
+      << " tab " << inWindow(tab).top() << " hh " << view->horizontalHeader()->height()
+      << " memo " << tab->ContentsMemo()->height() << " title " << tab->TitleLabel()->height();
+    // Every shown language column at least ten characters wide; where they
+    // all fit, they share the width beside the names.
+    int used = view->columnWidth(0);
+    for (int col = 1; col < view->model()->columnCount(); ++col) {
+      EXPECT_GE(view->columnWidth(col), view->LeastLanguageWidth()) << "column " << col;
+      used += view->columnWidth(col);
+    }
+    EXPECT_LE(used, view->viewport()->width());
+    EXPECT_GE(used, view->viewport()->width() - view->model()->columnCount());
+    // Header, grid and messages stacked, none over another.
+    const QRect header = inWindow(tab->HeaderPanel());
+    const QRect grid = inWindow(view);
+    const QRect messages = inWindow(form().Messages());
+    EXPECT_LE(header.bottom(), grid.top());
+    EXPECT_LE(grid.bottom(), messages.top());
+    EXPECT_LE(messages.bottom(), inWindow(form().statusBar()).top());
+    // The Diagnosis Window keeps at least its own least height and a line to read.
+    EXPECT_GE(messages.height(), form().Messages()->minimumHeight());
+  }
+  // At the large size the names had their whole fitted width back; a column
+  // width the translator drags stays when the window shrinks.
+  view->setColumnWidth(0, 300);
+  resizeTo(610, 400);
+  QTest::qWait(400);
+  EXPECT_EQ(view->columnWidth(0), 300);
 }
 
 }  // namespace

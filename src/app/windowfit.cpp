@@ -1,0 +1,39 @@
+// How much of a short window the Diagnosis Window takes, so that the grid
+// above it keeps a useful number of rows.
+#include <QSplitter>
+#include <algorithm>
+
+#include "app/mainform.h"
+
+namespace {
+// The panel's own height where there is room, and the share of the work
+// area it takes at most when it is shown in a short window.
+constexpr int kMessagesHeight = 100;
+constexpr int kMessagesShareDivisor = 6;
+}  // namespace
+
+int TMainForm::MessagesHeightFor(int ATotal) const {
+  return std::clamp(ATotal / kMessagesShareDivisor, FMessagesArea->minimumHeight(), kMessagesHeight);
+}
+
+void TMainForm::showMessagesArea() {
+  if (!FMessagesArea->isVisible()) {
+    const int total = FVertSplitter->height();
+    const int height = MessagesHeightFor(total);
+    FVertSplitter->setSizes({std::max(total - height, 1), height});
+  }
+  FMessagesArea->show();
+}
+
+void TMainForm::limitMessagesShare() {
+  // Only when the window gets shorter: a height the translator dragged the
+  // panel to stays while the window keeps its height or grows.
+  const int total = FVertSplitter->height();
+  if (!FMessagesArea->isVisible() || total >= FLastWorkHeight) {
+    FLastWorkHeight = total;
+    return;
+  }
+  FLastWorkHeight = total;
+  const int height = MessagesHeightFor(total);
+  if (FMessagesArea->height() > height) FVertSplitter->setSizes({std::max(total - height, 1), height});
+}

@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolTip>
 
 #include "app/mainform.h"
 #include "app/statuspanel.h"
@@ -169,6 +170,23 @@ TEST_F(WindowLayoutTest, TheGridKeepsRowsAndReadableColumnsWithTheMessagesShown)
     // The Diagnosis Window keeps at least its own least height and a line to read.
     EXPECT_GE(messages.height(), form().Messages()->minimumHeight());
   }
+  // Cut off at the narrow width, a name shows whole as its tooltip.
+  resizeTo(600, 400);
+  ASSERT_TRUE(WaitFor([&] { return view->columnWidth(0) < fitted; }));
+  // The first row in view whose name is wider than its column.
+  int cut = -1;
+  for (int row = 0; row < view->model()->rowCount() && cut < 0; ++row) {
+    const QModelIndex index = view->model()->index(row, 0);
+    const QString name = index.data().toString();
+    if (view->viewport()->rect().contains(view->visualRect(index).center()) &&
+        view->fontMetrics().horizontalAdvance(name) > view->columnWidth(0))
+      cut = row;
+  }
+  ASSERT_GE(cut, 0);
+  const QRect cell = view->visualRect(view->model()->index(cut, 0));
+  QHelpEvent help(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+  QApplication::sendEvent(view->viewport(), &help);
+  EXPECT_EQ(QToolTip::text(), view->model()->index(cut, 0).data().toString());
   // At the large size the names had their whole fitted width back; a column
   // width the translator drags stays when the window shrinks.
   view->setColumnWidth(0, 300);

@@ -11,6 +11,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <climits>
 
@@ -541,6 +542,21 @@ int TLngGridView::NameColumnLimit() const {
 
 int TLngGridView::LeastLanguageWidth() const {
   return std::max(fontMetrics().averageCharWidth() * 10 + kCellMargins, horizontalHeader()->minimumSectionSize());
+}
+
+bool TLngGridView::viewportEvent(QEvent* AEvent) {
+  if (AEvent->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(AEvent);
+    const QModelIndex index = indexAt(help->pos());
+    if (index.isValid() && index.column() == 0 && !FGrid->IsOneLine(FModel->GridRow(index.row()))) {
+      const QString name = FGrid->GetCellText(FModel->GridRow(index.row()), 0);
+      if (fontMetrics().horizontalAdvance(name) + kCellMargins > columnWidth(0)) {
+        QToolTip::showText(help->globalPos(), name, viewport(), visualRect(index));
+        return true;
+      }
+    }
+  }
+  return QTableView::viewportEvent(AEvent);
 }
 
 void TLngGridView::MakeEqualColumns() {

@@ -236,6 +236,8 @@ protected:
   void changeEvent(QEvent* AEvent) override;
   void resizeEvent(QResizeEvent* AEvent) override;
   void paintEvent(QPaintEvent* AEvent) override;
+  // An item name that its column cuts off shows whole as the cell's tooltip.
+  bool viewportEvent(QEvent* AEvent) override;
 
 private:
   friend class TLngGridDelegate;

@@ -80,7 +80,8 @@ public:
   void HideMessages();
   // ---- the Diagnosis Window in a short window (app/windowfit.cpp)
   // Its height when it comes up in a work area ATotal pixels high: its own
-  // 100 pixels, or a sixth of the area when that is less (never below its least).
+  // 100 pixels, or a sixth of the area when that is less, but never less
+  // than one whole message.
   int MessagesHeightFor(int ATotal) const;
   void LocateMessage(TMsgInfo* AMsg);
   // The cell (ACol, ARow) of AGrid was left: its message goes when it now passes.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/mainform.h"
+#include "dialogs/messagespanel.h"
 
 namespace {
 // The panel's own height where there is room, and the share of the work
@@ -13,7 +14,9 @@ constexpr int kMessagesShareDivisor = 6;
 }  // namespace
 
 int TMainForm::MessagesHeightFor(int ATotal) const {
-  return std::clamp(ATotal / kMessagesShareDivisor, FMessagesArea->minimumHeight(), kMessagesHeight);
+  // Never less than one whole message to read.
+  const int least = std::max(FMessagesArea->minimumHeight(), FMessages->HeightForLines(1));
+  return std::max(least, std::min(ATotal / kMessagesShareDivisor, kMessagesHeight));
 }
 
 void TMainForm::showMessagesArea() {

@@ -16,6 +16,7 @@
 #include "app/tablanguage.h"
 #include "dialogs/messagespanel.h"
 #include "demoproject.h"
+#include "grid/view/lnggriddelegate.h"
 #include "grid/view/lnggridview.h"
 #include "gridviewtest.h"
 
@@ -167,12 +168,28 @@ TEST_F(WindowLayoutTest, TheGridKeepsRowsAndReadableColumnsWithTheMessagesShown)
     EXPECT_LE(header.bottom(), grid.top());
     EXPECT_LE(grid.bottom(), messages.top());
     EXPECT_LE(messages.bottom(), inWindow(form().statusBar()).top());
-    // The Diagnosis Window keeps at least its own least height and a line to read.
-    EXPECT_GE(messages.height(), form().Messages()->minimumHeight());
+    // The Diagnosis Window keeps a whole message to read, below the scroll bar too.
+    EXPECT_GE(messages.height(), form().Messages()->HeightForLines(1));
+    EXPECT_LE(messages.height(), std::max(100, form().Messages()->HeightForLines(1)));
   }
   // Cut off at the narrow width, a name shows whole as its tooltip.
   resizeTo(600, 400);
   ASSERT_TRUE(WaitFor([&] { return view->columnWidth(0) < fitted; }));
+  // Column titles too wide for their column end in an ellipsis, and fit.
+  for (int col = 1; col < view->model()->columnCount(); ++col) {
+    const QString title = view->model()->headerData(col, Qt::Horizontal).toString();
+    const int width = view->columnWidth(col) - 8;
+    const QStringList whole = title.split(QLatin1Char('\n'));
+    const QStringList shown = TLngGridHeader::ElidedTitle(title, view->fontMetrics(), width).split(QLatin1Char('\n'));
+    ASSERT_EQ(shown.size(), whole.size());
+    for (int i = 0; i < whole.size(); ++i) {
+      EXPECT_LE(view->fontMetrics().horizontalAdvance(shown.at(i)), width) << shown.at(i).toStdString();
+      if (view->fontMetrics().horizontalAdvance(whole.at(i)) > width)
+        EXPECT_TRUE(shown.at(i).endsWith(QChar(0x2026))) << shown.at(i).toStdString();
+      else
+        EXPECT_EQ(shown.at(i), whole.at(i));
+    }
+  }
   // The first row in view whose name is wider than its column.
   int cut = -1;
   for (int row = 0; row < view->model()->rowCount() && cut < 0; ++row) {

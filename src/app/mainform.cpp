@@ -63,6 +63,7 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent) {
   FVertSplitter->addWidget(FMessagesArea);
   FVertSplitter->setStretchFactor(0, 1);
   FVertSplitter->setChildrenCollapsible(false);
+  connect(FVertSplitter, &QSplitter::splitterMoved, this, [this]() { FMessagesFitted = false; });
   setCentralWidget(FVertSplitter);
   createStatusBar();
 

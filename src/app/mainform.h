@@ -311,7 +311,8 @@ private:
   void ActToolsToggleTreeExecute(bool AChecked);
   void TmrResizeTimer();
   void showMessagesArea();
-  // The window got shorter: the Diagnosis Window gives back what exceeds its share.
+  // The window was resized: the Diagnosis Window takes its height for the new
+  // size, unless the translator dragged it to a height of their own.
   void limitMessagesShare();
   bool treeShowing() const;
   // The parts of the enabling rules that the active grid decides.
@@ -328,7 +329,7 @@ private:
   QTabWidget* FPageControl = nullptr;
   QWidget* FMessagesArea = nullptr;
   TPnMessages* FMessages = nullptr;
-  int FLastWorkHeight = 0;  // height of the work area over the messages at the last resize
+  bool FMessagesFitted = false;  // the messages panel has the height the window gives it, not a dragged one
   int FLastPage = -1;
   QString FOpenDir;  // folder of the open and save dialogs
   QLabel* FStatus[4] = {};

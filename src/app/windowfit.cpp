@@ -24,19 +24,16 @@ void TMainForm::showMessagesArea() {
     const int total = FVertSplitter->height();
     const int height = MessagesHeightFor(total);
     FVertSplitter->setSizes({std::max(total - height, 1), height});
+    FMessagesFitted = true;
   }
   FMessagesArea->show();
 }
 
 void TMainForm::limitMessagesShare() {
-  // Only when the window gets shorter: a height the translator dragged the
-  // panel to stays while the window keeps its height or grows.
+  // The panel follows the window while its height is the program's own
+  // choice; once the translator drags the splitter, that height stays.
   const int total = FVertSplitter->height();
-  if (!FMessagesArea->isVisible() || total >= FLastWorkHeight) {
-    FLastWorkHeight = total;
-    return;
-  }
-  FLastWorkHeight = total;
+  if (!FMessagesArea->isVisible() || !FMessagesFitted) return;
   const int height = MessagesHeightFor(total);
-  if (FMessagesArea->height() > height) FVertSplitter->setSizes({std::max(total - height, 1), height});
+  if (FMessagesArea->height() != height) FVertSplitter->setSizes({std::max(total - height, 1), height});
 }

@@ -171,6 +171,8 @@ TEST_F(WindowLayoutTest, TheGridKeepsRowsAndReadableColumnsWithTheMessagesShown)
     // The Diagnosis Window keeps a whole message to read, below the scroll bar too.
     EXPECT_GE(messages.height(), form().Messages()->HeightForLines(1));
     EXPECT_LE(messages.height(), std::max(100, form().Messages()->HeightForLines(1)));
+    // At the large size it is back at its own 100 pixels.
+    if (!c.Compact) EXPECT_EQ(messages.height(), 100);
   }
   // Cut off at the narrow width, a name shows whole as its tooltip.
   resizeTo(600, 400);

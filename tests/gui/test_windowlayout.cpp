@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -212,6 +214,30 @@ TEST_F(WindowLayoutTest, TheGridKeepsRowsAndReadableColumnsWithTheMessagesShown)
   resizeTo(610, 400);
   QTest::qWait(400);
   EXPECT_EQ(view->columnWidth(0), 300);
+}
+
+// A height the translator drags the Diagnosis Window to stays when the window
+// is resized; before that, the panel follows the window.
+TEST_F(WindowLayoutTest, ADraggedDiagnosisWindowKeepsItsHeight) {
+  ASSERT_TRUE(Demo.StartActive());
+  form().VerifyGrids(false);
+  QWidget* messages = form().Messages();
+  ASSERT_TRUE(messages->isVisible());
+  auto* split = qobject_cast<QSplitter*>(messages->parentWidget());
+  ASSERT_NE(split, nullptr);
+  // Dragged 60 pixels up with the mouse on the splitter's handle.
+  QSplitterHandle* handle = split->handle(split->indexOf(messages));
+  const int before = messages->height();
+  const QPoint grip = handle->rect().center();
+  QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+  QMouseEvent move(QEvent::MouseMove, QPointF(grip - QPoint(0, 60)), handle->mapToGlobal(QPointF(grip - QPoint(0, 60))),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(handle, &move);
+  QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip - QPoint(0, 60));
+  const int dragged = messages->height();
+  ASSERT_GT(dragged, before + 30);
+  resizeTo(1280, 700);
+  EXPECT_EQ(messages->height(), dragged);
 }
 
 }  // namespace

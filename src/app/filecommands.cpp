@@ -100,12 +100,11 @@ void TMainForm::VerifyGrids(bool AShowResult, TStringGridLng* AGrid) {
   FMessages->LvMessages()->SortMsg();
   for (int i = 0; i < PageCount(); ++i) GetTab(i)->FindingsChanged();
   const bool show = list.Count() > 0;
-  if (show && !FMessagesArea->isVisible()) {
-    // The panel comes back at its own height of 100 pixels.
-    const int total = FVertSplitter->height();
-    FVertSplitter->setSizes({qMax(total - 100, 1), 100});
-  }
-  FMessagesArea->setVisible(show);
+  // The panel comes back at its own height, less in a short window.
+  if (show)
+    showMessagesArea();
+  else
+    FMessagesArea->hide();
   if (AShowResult && list.Count() == 0)
     MessageDialog(QStringLiteral("No errors detected in currently selected languages."), mtInformation, btn(mbOK));
 }

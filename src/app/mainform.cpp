@@ -64,6 +64,7 @@ TMainForm::TMainForm(QWidget* AParent) : QMainWindow(AParent) {
   FVertSplitter->addWidget(FMessagesArea);
   FVertSplitter->setStretchFactor(0, 1);
   FVertSplitter->setChildrenCollapsible(false);
+  connect(FVertSplitter, &QSplitter::splitterMoved, this, [this]() { FMessagesFitted = false; });
   setCentralWidget(FVertSplitter);
   createStatusBar();
 
@@ -187,6 +188,7 @@ void TMainForm::showEvent(QShowEvent* AEvent) {
 
 void TMainForm::resizeEvent(QResizeEvent* AEvent) {
   QMainWindow::resizeEvent(AEvent);
+  limitMessagesShare();
   FTmrResize->start();
 }
 

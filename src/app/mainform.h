@@ -78,6 +78,11 @@ public:
   // it was.
   void RestoreShownLanguages(TLngGridView* AGrid, const QString& AList);
   void HideMessages();
+  // ---- the Diagnosis Window in a short window (app/windowfit.cpp)
+  // Its height when it comes up in a work area ATotal pixels high: its own
+  // 100 pixels, or a sixth of the area when that is less, but never less
+  // than one whole message.
+  int MessagesHeightFor(int ATotal) const;
   void LocateMessage(TMsgInfo* AMsg);
   // The cell (ACol, ARow) of AGrid was left: its message goes when it now passes.
   void RecheckCell(TStringGridLng* AGrid, int ACol, int ARow);
@@ -308,6 +313,10 @@ private:
   void ActPagePrevNextExecute(int AStep);
   void ActToolsToggleTreeExecute(bool AChecked);
   void TmrResizeTimer();
+  void showMessagesArea();
+  // The window was resized: the Diagnosis Window takes its height for the new
+  // size, unless the translator dragged it to a height of their own.
+  void limitMessagesShare();
   bool treeShowing() const;
   // The parts of the enabling rules that the active grid decides.
   void fillGridState(TActionState& AState) const;
@@ -323,6 +332,7 @@ private:
   QTabWidget* FPageControl = nullptr;
   QWidget* FMessagesArea = nullptr;
   TPnMessages* FMessages = nullptr;
+  bool FMessagesFitted = false;  // the messages panel has the height the window gives it, not a dragged one
   int FLastPage = -1;
   QString FOpenDir;  // folder of the open and save dialogs
   QLabel* FStatus[4] = {};

@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QSplitter>
+#include <QTextDocument>
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -30,6 +32,8 @@ const QString kContents = QStringLiteral("Contents:");
 constexpr int kLocatorWidth = 300;
 constexpr int kLocatorLeast = 120;
 constexpr int kPairSpacing = 18;  // between the locator and "Show:" side by side
+// Below this height of the tab (in the window's own pixels) the header is compact.
+constexpr int kCompactBelow = 420;
 }  // namespace
 
 TTabLanguage::TTabLanguage(TMainForm* AMainForm, QWidget* AParent) : QWidget(AParent), FMainForm(AMainForm) {
@@ -48,7 +52,7 @@ TTabLanguage::TTabLanguage(TMainForm* AMainForm, QWidget* AParent) : QWidget(APa
   // theme, so their text is black rather than the theme's.
   FMoContents->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #fffbf0; color: black; }"));
   FMoContents->setReadOnly(!AMainForm->MasterMode());
-  FMoContents->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  FMoContents->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // compact: as needed (fitHeader)
   FLbLocate = new QLabel(QStringLiteral("Find &Item:"));
   QFont labelFont = FLbLocate->font();
   labelFont.setBold(true);
@@ -92,8 +96,11 @@ TTabLanguage::TTabLanguage(TMainForm* AMainForm, QWidget* AParent) : QWidget(APa
   FLocateRow->setStretch(0, 0);
   auto* top = new QVBoxLayout(FPnTop);
   top->setContentsMargins(4, 2, 4, 4);
-  top->addWidget(FLbTitle);
-  top->addWidget(FMoContents, 1);
+  // The title above the contents text; beside it while the header is compact.
+  FTitleRow = new QBoxLayout(QBoxLayout::TopToBottom);
+  FTitleRow->addWidget(FLbTitle);
+  FTitleRow->addWidget(FMoContents, 1);
+  top->addLayout(FTitleRow, 1);
   top->addLayout(FLocateRow);
   FPnTop->installEventFilter(this);
 
@@ -101,14 +108,15 @@ TTabLanguage::TTabLanguage(TMainForm* AMainForm, QWidget* AParent) : QWidget(APa
 
   FLngGrid = new TLngGridView;
   FLngGrid->setObjectName(QStringLiteral("LngGrid"));
-  auto* split = new QSplitter(Qt::Vertical);
-  split->addWidget(FPnTop);
-  split->addWidget(FLngGrid);
-  split->setStretchFactor(1, 1);
-  split->setSizes({100, 500});
+  FSplit = new QSplitter(Qt::Vertical);
+  FSplit->addWidget(FPnTop);
+  FSplit->addWidget(FLngGrid);
+  FSplit->setStretchFactor(1, 1);
+  FSplit->setChildrenCollapsible(false);
+  FSplit->setSizes({100, 500});
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(split);
+  layout->addWidget(FSplit);
   setFocusProxy(FLngGrid);
 
   connect(FMoContents, &QPlainTextEdit::textChanged, this, &TTabLanguage::contentsChanged);
@@ -160,7 +168,10 @@ void TTabLanguage::updateTitleColor() {
 
 bool TTabLanguage::eventFilter(QObject* AWatched, QEvent* AEvent) {
   const QEvent::Type type = AEvent->type();
-  if (AWatched == FPnTop && type == QEvent::Resize) arrangeLocateRow();
+  if (AWatched == FPnTop && type == QEvent::Resize) {
+    arrangeLocateRow();
+    fitTitleWidth();
+  }
   if (FLocatorStale && (type == QEvent::FocusIn || type == QEvent::MouseButtonPress) &&
       (AWatched == FCobLocate || AWatched == FCobLocate->lineEdit())) {
     const QString typed = FCobLocate->currentText();
@@ -184,6 +195,47 @@ void TTabLanguage::arrangeLocateRow() {
   if (FLocateRow->direction() == direction) return;
   FLocateRow->setDirection(direction);
   FLocateRow->setSpacing(sideBySide ? kPairSpacing : 2);
+}
+
+void TTabLanguage::resizeEvent(QResizeEvent* AEvent) {
+  QWidget::resizeEvent(AEvent);
+  fitHeader();
+}
+
+void TTabLanguage::fitHeader() {
+  const bool compact = height() < kCompactBelow;
+  if (FHeaderFitted && compact == FCompactHeader) return;
+  FHeaderFitted = true;
+  FCompactHeader = compact;
+  if (compact) {
+    // One line of text and its frame; the scroll bar comes when the text needs more.
+    const int line = FMoContents->fontMetrics().height();
+    const int margins = 2 * (FMoContents->frameWidth() + int(FMoContents->document()->documentMargin())) + 2;
+    FMoContents->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    FMoContents->setMinimumHeight(line + margins);
+    FPnTop->layout()->setSpacing(2);
+    FTitleRow->setDirection(QBoxLayout::LeftToRight);
+    FTitleRow->setSpacing(8);
+    FTitleRow->setAlignment(FLbTitle, Qt::AlignTop);
+  } else {
+    FMoContents->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FMoContents->setMinimumHeight(0);
+    FPnTop->layout()->setSpacing(-1);
+    FTitleRow->setDirection(QBoxLayout::TopToBottom);
+    FTitleRow->setSpacing(-1);
+    FTitleRow->setAlignment(FLbTitle, Qt::Alignment());
+  }
+  fitTitleWidth();
+  // The header at the least height its parts ask; the grid has the rest.
+  FPnTop->layout()->activate();
+  const int header = FPnTop->minimumSizeHint().height();
+  FSplit->setSizes({header, std::max(FSplit->height() - header, 1)});
+}
+
+void TTabLanguage::fitTitleWidth() {
+  // Beside the contents text the title takes at most a third of the header;
+  // a longer title wraps there.
+  FLbTitle->setMaximumWidth(FCompactHeader ? std::max(FPnTop->width() / 3, 1) : QWIDGETSIZE_MAX);
 }
 
 void TTabLanguage::changeEvent(QEvent* AEvent) {

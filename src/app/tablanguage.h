@@ -14,6 +14,7 @@ class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class QSplitter;
 class TLanguage;
 class TLngGridView;
 class TMainForm;
@@ -76,6 +77,11 @@ public:
   QComboBox* RowFilterBox() const { return FCobShow; }
   QLabel* LocateLabel() const { return FLbLocate; }
   QLabel* RowFilterLabel() const { return FLbShow; }
+  QWidget* HeaderPanel() const { return FPnTop; }
+  // The header is compact while the tab is short: the contents text takes one
+  // line, with a scroll bar only when it needs more, so that the grid keeps
+  // its rows. The translator can still drag the header taller.
+  bool CompactHeader() const { return FCompactHeader; }
 
   // The rows the grid shows: every item, the items with an unconfirmed or
   // empty translation in a shown language, or the rows with a finding of the
@@ -111,6 +117,7 @@ signals:
 
 protected:
   void changeEvent(QEvent* AEvent) override;
+  void resizeEvent(QResizeEvent* AEvent) override;
   // The item locator's list is brought up to date when it is next used.
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
@@ -126,6 +133,9 @@ private:
   // The locator and the row filter side by side, or below each other when the
   // header is too narrow for both.
   void arrangeLocateRow();
+  // The header compact or at its full height, as the tab's height asks.
+  void fitHeader();
+  void fitTitleWidth();
   void fillLocator();
   void setReadOnly(const QString& AReason);
   void contentsChanged();
@@ -148,6 +158,10 @@ private:
   QLabel* FLbShow = nullptr;
   QComboBox* FCobShow = nullptr;
   QBoxLayout* FLocateRow = nullptr;
+  QBoxLayout* FTitleRow = nullptr;  // the title and the contents text
+  QSplitter* FSplit = nullptr;
+  bool FCompactHeader = false;
+  bool FHeaderFitted = false;
   TRowFilterKind FRowFilter = rfAll;
   QPlainTextEdit* FMoContents = nullptr;
   TDiskState FDisk;

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "icons/iconset.h"
 
@@ -127,3 +128,13 @@ TPnMessages::TPnMessages(QWidget* AParent) : QWidget(AParent) {
 QString TPnMessages::Header() const { return FLbHeader->text(); }
 
 void TPnMessages::SetHeader(const QString& AHeader) { FLbHeader->setText(AHeader); }
+
+int TPnMessages::HeightForLines(int ALines) const {
+  const QMargins outer = layout()->contentsMargins();
+  const int header = std::max(FLbHeader->sizeHint().height(), FBtnClose->height());
+  const int frames = 2 + 2 * FLvMessages->frameWidth() + 2 * qobject_cast<QFrame*>(FLvMessages->parentWidget())->frameWidth();
+  const int row = FLvMessages->model() && FLvMessages->model()->rowCount() > 0 ? FLvMessages->sizeHintForRow(0)
+                                                                               : FLvMessages->fontMetrics().height();
+  const int bar = FLvMessages->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FLvMessages);
+  return outer.top() + outer.bottom() + header + layout()->spacing() + frames + ALines * row + bar;
+}

@@ -71,6 +71,9 @@ public:
   TLvMessages* LvMessages() const { return FLvMessages; }
   TMsgList& MsgList() { return FLvMessages->MsgList(); }
   QToolButton* CloseButton() const { return FBtnClose; }
+  // The panel's height at which ALines messages show whole under the header,
+  // with room for the list's horizontal scroll bar that long messages bring.
+  int HeightForLines(int ALines) const;
 
   // Called when the close button is clicked (as is the signal).
   std::function<void()> OnCloseClick;

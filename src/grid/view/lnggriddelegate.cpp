@@ -212,8 +212,16 @@ void TLngGridHeader::paintSection(QPainter* APainter, const QRect& ARect, int AL
   APainter->save();
   style()->drawControl(QStyle::CE_HeaderSection, &opt, APainter, this);
   APainter->setPen(palette().color(QPalette::ButtonText));
-  const QString title = model()->headerData(ALogicalIndex, orientation(), Qt::DisplayRole).toString();
-  APainter->drawText(ARect.adjusted(kMargin + 1, kMargin, -kMargin, -kMargin),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, title);
+  const QRect textRect = ARect.adjusted(kMargin + 1, kMargin, -kMargin, -kMargin);
+  APainter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                     ElidedTitle(model()->headerData(ALogicalIndex, orientation(), Qt::DisplayRole).toString(),
+                                 fontMetrics(), textRect.width()));
   APainter->restore();
+}
+
+QString TLngGridHeader::ElidedTitle(const QString& ATitle, const QFontMetrics& AMetrics, int AWidth) {
+  // Each line of a title in a narrow column ends in an ellipsis where it is cut.
+  QStringList lines = ATitle.split(QLatin1Char('\n'));
+  for (QString& line : lines) line = AMetrics.elidedText(line, Qt::ElideRight, AWidth, Qt::TextShowMnemonic);
+  return lines.join(QLatin1Char('\n'));
 }

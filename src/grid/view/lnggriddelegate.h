@@ -63,6 +63,9 @@ private:
 class TLngGridHeader : public QHeaderView {
 public:
   explicit TLngGridHeader(QWidget* AParent = nullptr) : QHeaderView(Qt::Horizontal, AParent) {}
+  // ATitle as a column of AWidth pixels shows it: each line whole, or cut
+  // with an ellipsis.
+  static QString ElidedTitle(const QString& ATitle, const QFontMetrics& AMetrics, int AWidth);
 
 protected:
   void paintSection(QPainter* APainter, const QRect& ARect, int ALogicalIndex) const override;

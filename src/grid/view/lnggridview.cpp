@@ -8,8 +8,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <climits>
 
@@ -50,7 +52,11 @@ TLngGridView::TLngGridView(std::unique_ptr<TStringGridLng> AOwnGrid, TStringGrid
   verticalHeader()->setDefaultSectionSize(DefaultRowHeight());
   horizontalHeader()->setSectionsMovable(false);
   horizontalHeader()->setHighlightSections(false);
-  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { newEpoch(); });
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int ACol) {
+    // Dragged by the translator: the names keep that width from now on.
+    if (ACol == 0 && !FSizing) FNameFitWidth = 0;
+    newEpoch();
+  });
   // Scrolled by the translator: a located cell no longer holds the middle.
   connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { FCentred = QModelIndex(); });
   // The counts are announced once the file or the shown languages have rested for a moment.
@@ -518,7 +524,39 @@ void TLngGridView::ColumnFit(int ACol) {
   for (int row = first; row <= last; ++row)
     if (!FGrid->IsOneLine(FModel->GridRow(row)))
       widest = std::max(widest, widthOf(FGrid->GetCellText(FModel->GridRow(row), ACol)));
-  if (widest > 0) setColumnWidth(ACol, widest + kCellMargins);
+  if (widest <= 0) return;
+  const QScopedValueRollback<bool> sizing(FSizing, true);
+  if (ACol == 0) {
+    FNameFitWidth = widest + kCellMargins;
+    // Hidden, the view does not know its width yet: the limit follows when
+    // the columns are made equal on showing.
+    setColumnWidth(0, isVisible() ? std::min(FNameFitWidth, NameColumnLimit()) : FNameFitWidth);
+  } else {
+    setColumnWidth(ACol, widest + kCellMargins);
+  }
+}
+
+int TLngGridView::NameColumnLimit() const {
+  return std::max(viewport()->width() * 2 / 5, horizontalHeader()->minimumSectionSize());
+}
+
+int TLngGridView::LeastLanguageWidth() const {
+  return std::max(fontMetrics().averageCharWidth() * 10 + kCellMargins, horizontalHeader()->minimumSectionSize());
+}
+
+bool TLngGridView::viewportEvent(QEvent* AEvent) {
+  if (AEvent->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(AEvent);
+    const QModelIndex index = indexAt(help->pos());
+    if (index.isValid() && index.column() == 0 && !FGrid->IsOneLine(FModel->GridRow(index.row()))) {
+      const QString name = FGrid->GetCellText(FModel->GridRow(index.row()), 0);
+      if (fontMetrics().horizontalAdvance(name) + kCellMargins > columnWidth(0)) {
+        QToolTip::showText(help->globalPos(), name, viewport(), visualRect(index));
+        return true;
+      }
+    }
+  }
+  return QTableView::viewportEvent(AEvent);
 }
 
 void TLngGridView::MakeEqualColumns() {
@@ -529,9 +567,11 @@ void TLngGridView::MakeEqualColumns() {
   FPendingEqual = false;
   const int columns = FModel->columnCount();
   if (columns <= 1) return;
+  const QScopedValueRollback<bool> sizing(FSizing, true);
+  if (FNameFitWidth > 0) setColumnWidth(0, std::min(FNameFitWidth, NameColumnLimit()));
   // Section widths hold the grid line, so w is the width of each column.
   const int w = (viewport()->width() - columnWidth(0)) / (columns - 1);
-  const int width = std::max(w, horizontalHeader()->minimumSectionSize());
+  const int width = std::max(w, LeastLanguageWidth());
   for (int col = 1; col < columns; ++col) setColumnWidth(col, width);
 }
 

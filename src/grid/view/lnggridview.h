@@ -174,8 +174,16 @@ public:
   int DefaultRowHeight() const;
   // The width of the widest text of column ACol. Measures the title and the
   // rows in view only (the first 100 rows while the view has no height yet),
-  // so that it stays instant on a file of 100,000 items.
+  // so that it stays instant on a file of 100,000 items. Column 0, the item
+  // names, takes at most NameColumnLimit(): long names are cut off rather than
+  // leave the languages no room; the view gives them their fitted width again
+  // when it grows. A width the translator drags is kept as it is.
   void ColumnFit(int ACol);
+  // Two fifths of the view's width: the most the item names are fitted to.
+  int NameColumnLimit() const;
+  // The least width of a language column: about ten characters. Where the
+  // shown languages do not fit at that width, the view scrolls sideways.
+  int LeastLanguageWidth() const;
   // The language columns share the width beside column 0. While the view is
   // hidden this waits until it is shown; a resize while hidden (after the view
   // was shown once, e.g. behind another tab) asks for it too.
@@ -228,6 +236,8 @@ protected:
   void changeEvent(QEvent* AEvent) override;
   void resizeEvent(QResizeEvent* AEvent) override;
   void paintEvent(QPaintEvent* AEvent) override;
+  // An item name that its column cuts off shows whole as the cell's tooltip.
+  bool viewportEvent(QEvent* AEvent) override;
 
 private:
   friend class TLngGridDelegate;
@@ -310,6 +320,8 @@ private:
   bool FExtending = false;
   bool FFollowing = false;  // the view is being set from the grid: do not write back
   bool FPendingEqual = false;
+  int FNameFitWidth = 0;    // the width the item names were fitted to; 0: the translator's own
+  bool FSizing = false;     // the view sets column widths itself
   int FHiddenWidth = -1;  // width when last hidden; -1 while shown or never shown
   bool FFitQueued = false;
   unsigned FEpoch = 1;

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <climits>
 
+#include "contrast.h"
 #include "grid/view/lnggriddelegate.h"
 #include "grid/view/lnggridmodel.h"
 #include "gridviewtest.h"
@@ -150,10 +151,10 @@ TEST_F(GridPaintTest, DarkPaletteKeepsEveryCellReadable) {
   const QRect plain = cell(view, 2, rowOpen);
   EXPECT_EQ(back(image, plain), QColor(0x20, 0x20, 0x20));
   EXPECT_GT(textRange(image, plain).second, 180);
-  // State colours stay backgrounds and keep dark text on them.
+  // State colours stay backgrounds, with the text colour that reads best on each (dark on the light ones).
   for (const auto& [col, row] : {std::pair{1, rowOpen}, {3, rowHint}, {2, rowSave}, {0, rowHint}}) {
     const TCellColors colors = view.Delegate()->CellColors(col, row, false);
-    EXPECT_GE(std::abs(luminance(colors.Back.rgb()) - luminance(colors.Text.rgb())), 100) << col << "," << row;
+    EXPECT_GE(ContrastRatio(colors.Back.rgb(), colors.Text.rgb()), 4.5) << col << "," << row;
     if (row != rowSave) {
       EXPECT_LT(textRange(image, cell(view, col, row)).first, 60) << col << "," << row;
     }

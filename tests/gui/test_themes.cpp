@@ -27,54 +27,11 @@
 #include "app/tablanguage.h"
 #include "contrast.h"
 #include "demoproject.h"
+#include "palettes.h"
 #include "dialogs/messagespanel.h"
 #include "grid/view/lnggridview.h"
 
 namespace {
-
-double contrast(QRgb A, QRgb B) { return ContrastRatio(A, B); }
-
-// The contrast between the commonest colour of ARect (its background) and the
-// pixel that stands out most from it (the core of its text or line).
-double textContrast(const QImage& AImage, const QRect& ARect) {
-  std::map<QRgb, int> counts;
-  const QRect r = ARect.intersected(AImage.rect());
-  for (int y = r.top(); y <= r.bottom(); ++y)
-    for (int x = r.left(); x <= r.right(); ++x) ++counts[AImage.pixel(x, y) | 0xff000000u];
-  if (counts.empty()) return 0;
-  QRgb back = counts.begin()->first;
-  for (const auto& [color, n] : counts)
-    if (n > counts[back]) back = color;
-  double best = 1;
-  for (const auto& [color, n] : counts) best = std::max(best, contrast(color, back));
-  return best;
-}
-
-QPalette darkPalette() {
-  QPalette p;
-  const QColor window(53, 53, 53), base(35, 35, 35), text(230, 230, 230);
-  for (auto role : {QPalette::Window, QPalette::Button, QPalette::AlternateBase, QPalette::ToolTipBase})
-    p.setColor(role, window);
-  p.setColor(QPalette::Base, base);
-  for (auto role :
-       {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText, QPalette::BrightText})
-    p.setColor(role, text);
-  p.setColor(QPalette::Highlight, QColor(42, 130, 218));
-  p.setColor(QPalette::HighlightedText, Qt::black);
-  p.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
-  return p;
-}
-
-QPalette highContrastPalette() {
-  QPalette p;
-  for (auto role : {QPalette::Window, QPalette::Button, QPalette::AlternateBase, QPalette::Base, QPalette::ToolTipBase})
-    p.setColor(role, Qt::black);
-  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
-    p.setColor(role, Qt::white);
-  p.setColor(QPalette::Highlight, Qt::cyan);
-  p.setColor(QPalette::HighlightedText, Qt::black);
-  return p;
-}
 
 class ThemeTest : public ::testing::TestWithParam<const char*> {
 protected:
@@ -86,8 +43,8 @@ protected:
     ASSERT_TRUE(Demo.Prepare());
     OldPalette = QApplication::palette();
     const QString name = QString::fromLatin1(GetParam());
-    if (name == QLatin1String("dark")) QApplication::setPalette(darkPalette());
-    if (name == QLatin1String("contrast")) QApplication::setPalette(highContrastPalette());
+    if (name == QLatin1String("dark")) QApplication::setPalette(DarkPalette());
+    if (name == QLatin1String("contrast")) QApplication::setPalette(HighContrastPalette());
   }
   void TearDown() override {
     Form.reset();
@@ -159,7 +116,7 @@ TEST_P(ThemeTest, EveryPartWithTextStaysReadable) {
   EXPECT_GE(colours.size(), 3u) << "names, translated and untranslated cells at least";
   for (const auto& [name, rect] : parts) {
     ASSERT_FALSE(rect.isEmpty()) << name;
-    EXPECT_GE(textContrast(shot, rect), 4.5) << name;
+    EXPECT_GE(TextContrast(shot, rect), 4.5) << name;
   }
 
   // The in-place editor on a plain cell.
@@ -167,7 +124,7 @@ TEST_P(ThemeTest, EveryPartWithTextStaysReadable) {
   ASSERT_TRUE(view->StartEditing());
   QApplication::processEvents();
   const QImage editing = Form->grab().toImage();
-  EXPECT_GE(textContrast(editing, in(view->Editor())), 4.5) << "in-place editor";
+  EXPECT_GE(TextContrast(editing, in(view->Editor())), 4.5) << "in-place editor";
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, ThemeTest, ::testing::Values("light", "dark", "contrast"));

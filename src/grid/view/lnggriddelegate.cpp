@@ -174,6 +174,9 @@ QWidget* TLngGridDelegate::createEditor(QWidget* AParent, const QStyleOptionView
                                         const QModelIndex& AIndex) const {
   auto* editor = new TMLInplaceEdit(AParent);
   editor->setFont(AOption.font);
+  // The cell's own colours, not those of the selection it is painted with while current.
+  const TCellColors colors = CellColors(AIndex.column(), FView->GridRowOf(AIndex), false);
+  editor->SetColors(colors.Back, colors.Text, FView->palette().color(QPalette::Highlight));
   FView->editorCreated(editor, AIndex);
   return editor;
 }

@@ -3,13 +3,22 @@
 #include <QFont>
 #include <QLocale>
 #include <algorithm>
+#include <cmath>
 
 #include "grid/view/rowfilter.h"
 
 QColor ContrastTextColor(const QColor& ABackground) {
-  // Perceived brightness (ITU-R BT.601 weights); the midpoint decides.
-  const int y = (299 * ABackground.red() + 587 * ABackground.green() + 114 * ABackground.blue()) / 1000;
-  return y >= 128 ? QColor(Qt::black) : QColor(Qt::white);
+  // The contrast ratio of the accessibility guidelines, (L1 + 0.05) / (L2 + 0.05)
+  // of the relative luminances: black reads better from the luminance where
+  // both ratios are equal. (A brightness midpoint put white on the empty
+  // cells' red, at 4:1.)
+  auto channel = [](int AValue) {
+    const double c = AValue / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  const double luminance = 0.2126 * channel(ABackground.red()) + 0.7152 * channel(ABackground.green()) +
+                           0.0722 * channel(ABackground.blue());
+  return (luminance + 0.05) * (luminance + 0.05) >= 1.05 * 0.05 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 QColor GridColor(TColor AColor, const QColor& AWindow) {

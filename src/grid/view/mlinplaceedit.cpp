@@ -1,19 +1,27 @@
 #include "grid/view/mlinplaceedit.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
+namespace {
+constexpr int kFrame = 1;  // width of the frame around the text
+}  // namespace
+
 TMLInplaceEdit::TMLInplaceEdit(QWidget* AParent) : QPlainTextEdit(AParent) {
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The frame is painted here, whatever the style draws as an edit's frame.
   setFrameShape(QFrame::NoFrame);
-  document()->setDocumentMargin(2);
+  setViewportMargins(kFrame, kFrame, kFrame, kFrame);
+  // Frame and margin together inset the text as far as a painted cell's.
+  document()->setDocumentMargin(1);
   connect(this, &QPlainTextEdit::textChanged, this, &TMLInplaceEdit::fitToText);
 }
 
@@ -23,9 +31,34 @@ void TMLInplaceEdit::SetCellGeometry(const QRect& ACell, int AViewHeight) {
   fitToText();
 }
 
+void TMLInplaceEdit::SetColors(const QColor& ABack, const QColor& AText, const QColor& AFrame) {
+  QPalette colors = palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive}) {
+    colors.setColor(group, QPalette::Base, ABack);
+    colors.setColor(group, QPalette::Text, AText);
+  }
+  setPalette(colors);
+  FFrameColor = AFrame;
+  update();
+}
+
+bool TMLInplaceEdit::event(QEvent* AEvent) {
+  const bool handled = QPlainTextEdit::event(AEvent);
+  if (AEvent->type() == QEvent::Paint && FFrameColor.isValid()) {
+    // Whole logical pixels: sharp at every scale.
+    QPainter painter(this);
+    const QRect r = rect();
+    painter.fillRect(QRect(0, 0, r.width(), kFrame), FFrameColor);
+    painter.fillRect(QRect(0, r.height() - kFrame, r.width(), kFrame), FFrameColor);
+    painter.fillRect(QRect(0, 0, kFrame, r.height()), FFrameColor);
+    painter.fillRect(QRect(r.width() - kFrame, 0, kFrame, r.height()), FFrameColor);
+  }
+  return handled;
+}
+
 int TMLInplaceEdit::HeightFor(int AWidth) const {
   const qreal margin = document()->documentMargin();
-  const qreal lineWidth = std::max<qreal>(1, AWidth - 2 * margin - 2 * frameWidth());
+  const qreal lineWidth = std::max<qreal>(1, AWidth - 2 * margin - 2 * kFrame);
   QTextOption option;
   option.setWrapMode(wordWrapMode());
   int lines = 0;
@@ -41,7 +74,7 @@ int TMLInplaceEdit::HeightFor(int AWidth) const {
     layout.endLayout();
     lines += std::max(1, count);
   }
-  return int(std::ceil(lines * QFontMetricsF(font()).lineSpacing() + 2 * margin)) + 2 * frameWidth() + 1;
+  return int(std::ceil(lines * QFontMetricsF(font()).lineSpacing() + 2 * margin)) + 2 * kFrame + 1;
 }
 
 void TMLInplaceEdit::fitToText() {

@@ -13,6 +13,10 @@
 // typed with Shift+Enter, a longer text opened with F2) up to the height of
 // the view, moving up where it would run off the view's bottom; a text longer
 // than that scrolls. A text that fits shows from its first line.
+//
+// Look: a one-pixel frame in the highlight colour around the cell's own
+// background and text colours, so that the cell being edited stands out, also
+// where the editor has grown over the rows below.
 
 #include <QPlainTextEdit>
 
@@ -45,17 +49,22 @@ public:
   void SetCellGeometry(const QRect& ACell, int AViewHeight);
   // The height that shows the whole text at AWidth pixels wide.
   int HeightFor(int AWidth) const;
+  // The background and text colours of the cell being edited, and the colour
+  // of the frame around them.
+  void SetColors(const QColor& ABack, const QColor& AText, const QColor& AFrame);
 
 signals:
   void leaveRequested(TMLInplaceEdit::TLeave AHow);
 
 protected:
+  bool event(QEvent* AEvent) override;
   void keyPressEvent(QKeyEvent* AEvent) override;
 
 private:
   void fitToText();
 
   bool FLoaded = false;
+  QColor FFrameColor;
   QRect FCell;
   int FViewHeight = 0;
 };

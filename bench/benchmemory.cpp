@@ -183,7 +183,7 @@ void BM_MemoryOpenFileCopyAfterEdit(benchmark::State& AState, const TBenchCorpus
   const QString deu = QStringLiteral("DEU"), unit = QStringLiteral("corpus");
   std::vector<double> whole, updated;
   auto copy = CopyOpenTexts(*language, unit, deu);
-  int edit = 0;
+  static int edit = 0;  // every repetition edits anew
   std::size_t blocks = 0, taken = 0, edits = 0;
   for (auto _ : AState) {
     for (int k = 0; k < 50; ++k, ++edit) {

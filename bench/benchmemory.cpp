@@ -129,15 +129,26 @@ void BM_MemoryLookup(benchmark::State& AState, const TBenchCorpus* ACorpus, bool
 // confirmed translations that the window makes when a file was edited (on
 // the window's thread), and the whole copy searched for one cell's English
 // (on the lookup thread, on every move to another cell).
-void BM_MemoryOpenFileSuggestions(benchmark::State& AState, const TBenchCorpus* ACorpus) {
-  TBuiltMemory* m = builtMemory(ACorpus);
-  const QString file = CorpusFile(*ACorpus);
+// The corpus loaded once, as the open file of the window.
+TLanguage* loadedCorpus(const TBenchCorpus* ACorpus) {
   static std::map<const TBenchCorpus*, std::unique_ptr<TLanguage>> loaded;
   std::unique_ptr<TLanguage>& language = loaded[ACorpus];
   if (!language) {
     language = std::make_unique<TLanguage>();
-    if (!language->LoadFromFile(file)) return AState.SkipWithError("corpus could not be loaded");
+    if (!language->LoadFromFile(CorpusFile(*ACorpus))) language.reset();
   }
+  return language.get();
+}
+
+double percentile(std::vector<double>& ATimes, int APercent) {
+  std::sort(ATimes.begin(), ATimes.end());
+  return ATimes[std::min(ATimes.size() - 1, ATimes.size() * std::size_t(APercent) / 100)];
+}
+
+void BM_MemoryOpenFileSuggestions(benchmark::State& AState, const TBenchCorpus* ACorpus) {
+  TBuiltMemory* m = builtMemory(ACorpus);
+  TLanguage* language = loadedCorpus(ACorpus);
+  if (!language) return AState.SkipWithError("corpus could not be loaded");
   if (!m) return AState.SkipWithError("the memory could not be built");
   std::vector<double> copies, times;
   TOpenTextsMatcher matcher;  // kept between cell moves, as the lookup thread keeps it
@@ -163,6 +174,45 @@ void BM_MemoryOpenFileSuggestions(benchmark::State& AState, const TBenchCorpus* 
   AState.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
 }
 
+// The copy the window makes at the first cell move after the translator
+// typed into one cell: made anew from the whole file (the baseline) and
+// brought up to date from the copy before the edit, both after the same edit.
+void BM_MemoryOpenFileCopyAfterEdit(benchmark::State& AState, const TBenchCorpus* ACorpus) {
+  TLanguage* language = loadedCorpus(ACorpus);
+  if (!language || language->ItemCount() == 0) return AState.SkipWithError("corpus could not be loaded");
+  const QString deu = QStringLiteral("DEU"), unit = QStringLiteral("corpus");
+  std::vector<double> whole, updated;
+  auto copy = CopyOpenTexts(*language, unit, deu);
+  static int edit = 0;  // every repetition edits anew
+  std::size_t blocks = 0, taken = 0, edits = 0;
+  for (auto _ : AState) {
+    for (int k = 0; k < 50; ++k, ++edit) {
+      TLangItem* item = language->Item(int((std::int64_t(edit) * 7919) % language->ItemCount()));
+      if (item->IsComment()) continue;
+      item->SetCaption(deu, QStringLiteral("Bearbeitet %1").arg(edit));
+      TStopwatch wholeWatch;
+      const auto anew = CopyOpenTexts(*language, unit, deu);
+      whole.push_back(wholeWatch.Elapsed().Wall * 1000.0);
+      const auto before = copy;
+      TStopwatch updateWatch;
+      copy = UpdateOpenTexts(copy, *language, unit, deu);
+      updated.push_back(updateWatch.Elapsed().Wall * 1000.0);
+      blocks = copy->Blocks.size();
+      for (std::size_t b = 0; b < blocks && b < before->Blocks.size(); ++b)
+        taken += copy->Blocks[b] == before->Blocks[b] ? 0 : 1;
+      ++edits;
+      if (copy->PairCount() != anew->PairCount()) return AState.SkipWithError("the copies differ");
+    }
+  }
+  AState.counters["whole_p50_ms"] = percentile(whole, 50);
+  AState.counters["whole_p95_ms"] = percentile(whole, 95);
+  AState.counters["update_p50_ms"] = percentile(updated, 50);
+  AState.counters["update_p95_ms"] = percentile(updated, 95);
+  AState.counters["ratio"] = percentile(updated, 50) / percentile(whole, 50);
+  AState.counters["blocks"] = double(blocks);
+  AState.counters["blocks_taken_per_edit"] = double(taken) / double(std::max<std::size_t>(1, edits));
+}
+
 }  // namespace
 
 void RegisterMemoryBenchmarks(const std::vector<const TBenchCorpus*>& ACorpora) {
@@ -179,6 +229,11 @@ void RegisterMemoryBenchmarks(const std::vector<const TBenchCorpus*>& ACorpora) 
           ->Iterations(1)
           ->UseRealTime();
     benchmark::RegisterBenchmark(("MemoryOpenFileSuggestions/" + tag).c_str(), BM_MemoryOpenFileSuggestions, corpus)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("MemoryOpenFileCopyAfterEdit/" + tag).c_str(), BM_MemoryOpenFileCopyAfterEdit,
+                                 corpus)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
         ->UseRealTime();

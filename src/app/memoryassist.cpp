@@ -178,7 +178,10 @@ void TMemoryAssist::WatchTab(TTabLanguage* ATab) {
     fileWritten(ATab);
   });
   // An edit makes the copies of the tab's translations old.
-  connect(view, &TLngGridView::modifiedChanged, this, [this, ATab]() { FTexts.remove(ATab); });
+  connect(view, &TLngGridView::modifiedChanged, this, [this, ATab]() {
+    auto texts = FTexts.find(ATab);
+    if (texts != FTexts.end()) texts->Current.clear();
+  });
   connect(ATab, &QObject::destroyed, this, [this, ATab]() {
     if (FFills) FFills->Run([given = FGiven, tab = static_cast<const void*>(ATab)](TMemoryStore*) { given->remove(tab); });
     FTexts.remove(ATab);
@@ -254,13 +257,21 @@ TOpenTextsList TMemoryAssist::openTexts(const QString& ALanguage) {
     if (!t || !t->Grid().Language()) continue;
     TLanguage& language = *t->Grid().Language();
     TTabTexts& texts = FTexts[t];
-    if (texts.Language != &language) texts = {&language, {}};
-    auto copy = texts.Copies.constFind(ALanguage);
-    if (copy == texts.Copies.cend()) {
+    if (texts.Language != &language) texts = {&language, {}, {}};
+    auto copy = texts.Copies.find(ALanguage);
+    const QString unit = MemoryUnitName(language, t->FileName());
+    if (copy == texts.Copies.end()) {
       // The languages the translator works in now; a file of many keeps few copies.
-      if (texts.Copies.size() >= 4) texts.Copies.clear();
-      copy = texts.Copies.insert(ALanguage, CopyOpenTexts(language, MemoryUnitName(language, t->FileName()), ALanguage));
+      if (texts.Copies.size() >= 4) {
+        texts.Copies.clear();
+        texts.Current.clear();
+      }
+      copy = texts.Copies.insert(ALanguage, CopyOpenTexts(language, unit, ALanguage));
+    } else if (!texts.Current.contains(ALanguage)) {
+      // The lookup thread may still read the old copy: a new one is made beside it.
+      *copy = UpdateOpenTexts(*copy, language, unit, ALanguage);
     }
+    texts.Current.insert(ALanguage);
     files.push_back(*copy);
   }
   return files;

@@ -103,10 +103,12 @@ private:
   QString FSource, FLanguage, FChangedFrom;
   quint64 FTicket = 0;  // the lookup the panel waits for
   std::shared_ptr<std::atomic<quint64>> FLatest;  // the same, for the lookup thread to skip lookups left behind
-  // Each tab's copies of its confirmed translations, per language, until it is edited.
+  // Each tab's copies of its confirmed translations, per language; after an
+  // edit a copy is brought up to date at its next use (only what changed is taken again).
   struct TTabTexts {
     const TLanguage* Language = nullptr;
     QHash<QString, std::shared_ptr<const TOpenTexts>> Copies;
+    QSet<QString> Current;  // the languages whose copies no edit made old
   };
   QHash<const TTabLanguage*, TTabTexts> FTexts;
   std::shared_ptr<TOpenTextsMatcher> FMatcher;  // used on the lookup thread only

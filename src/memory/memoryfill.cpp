@@ -31,15 +31,17 @@ bool evaluated(TLangItem& AItem, const QString& ALanguage, QString& AText) {
 }  // namespace
 
 std::vector<TMemoryPair> ConfirmedPairs(TLanguage& ALanguage, const QString& AUnit, qint64 ATime,
-                                        const QString& AOnlyLanguage) {
+                                        const QString& AOnlyLanguage, int AFirst, int ACount) {
   std::vector<TMemoryPair> pairs;
   QSet<QString> listed;
   for (const QString& code : ALanguage.Languages())
     if (!code.isEmpty() && code != ReferenceLanguage() && (AOnlyLanguage.isEmpty() || code == AOnlyLanguage))
       listed.insert(code);
   if (listed.isEmpty()) return pairs;
-  if (!AOnlyLanguage.isEmpty()) pairs.reserve(std::size_t(ALanguage.ItemCount()));
-  for (int i = 0; i < ALanguage.ItemCount(); ++i) {
+  const int first = std::max(0, AFirst);
+  const int end = ACount < 0 ? ALanguage.ItemCount() : std::min(ALanguage.ItemCount(), first + ACount);
+  if (!AOnlyLanguage.isEmpty()) pairs.reserve(std::size_t(std::max(0, end - first)));
+  for (int i = first; i < end; ++i) {
     TLangItem& item = *ALanguage.Item(i);
     if (item.IsComment()) continue;
     const TCaptionList& caps = item.Captions();

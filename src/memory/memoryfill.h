@@ -16,9 +16,11 @@ QString MemoryUnitName(const TLanguage& ALanguage, const QString& AFileName);
 
 // Every confirmed, non-empty translation of the file (comments and items
 // without an English text left out), English and translation as evaluated;
-// those of AOnlyLanguage alone when it is given.
+// those of AOnlyLanguage alone when it is given; of the items
+// [AFirst, AFirst + ACount) alone when ACount is not negative.
 std::vector<TMemoryPair> ConfirmedPairs(TLanguage& ALanguage, const QString& AUnit, qint64 ATime,
-                                        const QString& AOnlyLanguage = QString());
+                                        const QString& AOnlyLanguage = QString(), int AFirst = 0,
+                                        int ACount = -1);
 
 // AFirst and ASecond merged: one entry per English text and translation (the
 // higher score and the greater uses kept), best first, at most ALimit.

@@ -174,5 +174,10 @@ void TMainForm::goToAttention(bool AForward) {
   TLngGridView* target = GetGrid();
   target->SetCurrentCell(hit.Col, hit.Row);
   target->scrollTo(target->currentIndex());
+  // A cell that lands outside the middle half of the view comes into the
+  // middle, as a located cell does; a short step within it leaves the view still.
+  const QRect cell = target->visualRect(target->currentIndex());
+  const int height = target->viewport()->height();
+  if (cell.top() < height / 4 || cell.bottom() > height * 3 / 4) target->LocateCell(hit.Col, hit.Row);
   target->setFocus();
 }

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QListWidget>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSet>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -159,6 +160,46 @@ TEST_F(ConfirmNextTest, CtrlEnterVisitsExactlyTheCellsStatsCountsThenSaysNoneIsL
   }
 }
 
+// A cell that Ctrl+Enter lands on outside the middle half of the view is
+// brought into the middle (as far as the view can scroll); the next cell
+// within that half leaves the view still.
+TEST_F(ConfirmNextTest, TheNextCellComesIntoTheMiddleOfTheView) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  TMainForm* form = Demo.Form.get();
+  form->resize(700, 450);
+  QApplication::processEvents();
+  form->ActivatePage(0);
+  form->GetGrid()->SetCurrentCell(1, 1);
+  form->GetGrid()->setFocus();
+  int centred = 0;
+  for (int step = 0; step < 200; ++step) {
+    TLngGridView* before = form->GetGrid();
+    const int top = before->verticalScrollBar()->value();
+    key(Qt::Key_Return, Qt::ControlModifier);
+    if (!message().isEmpty()) break;
+    TLngGridView* view = form->GetGrid();
+    QApplication::processEvents();
+    const QRect cell = view->visualRect(view->currentIndex());
+    const int height = view->viewport()->height();
+    const QScrollBar* bar = view->verticalScrollBar();
+    const bool atLimit = bar->value() == bar->minimum() || bar->value() == bar->maximum();
+    const int row = view->currentIndex().row();
+    const int slack = std::max({view->rowHeight(row - 1), view->rowHeight(row), view->rowHeight(row + 1)});
+    const bool inMiddle = cell.top() >= height / 4 - slack && cell.bottom() <= height * 3 / 4 + slack;
+    EXPECT_TRUE(inMiddle || atLimit || cell.height() > height / 2)
+        << "step " << step << ": cell " << cell.top() << ".." << cell.bottom() << " in a view of " << height;
+    if (view == before && bar->value() != top) ++centred;
+    // An empty or wrong text is put right, so the run goes on to the end.
+    const TStringGridLng& grid = view->Grid();
+    const TLangItem* item = grid.RowItem(grid.Row());
+    const TCaptionRecord* ref = item->Captions().Find(QStringLiteral("ENU"));
+    const TCaptionRecord* r = item->Captions().Find(grid.ColumnToLanguage(grid.Col()));
+    if (!r || r->State == icEmpty || r->State == icFormatError || r->State == icLinkTagError)
+      view->SetCellText(ref ? ref->Caption : QStringLiteral("x"));
+  }
+  EXPECT_GT(centred, 0) << "some step within a file scrolled the view to bring its cell to the middle";
+}
+
 // One step of undo takes the confirmation back; Ctrl+Shift+Enter goes back
 // to the cell without confirming anything; the count follows the file.
 TEST_F(ConfirmNextTest, UndoTakesTheConfirmationBackAndShiftGoesBackWithoutConfirming) {
@@ -230,6 +271,8 @@ TEST_F(ConfirmNextTest, UndoTakesTheConfirmationBackAndShiftGoesBackWithoutConfi
 TEST_F(ConfirmNextTest, RowFilterIsOneChoiceForEveryTabKeptForTheNextStart) {
   ASSERT_NO_FATAL_FAILURE(start());
   TMainForm* form = Demo.Form.get();
+  // From "All items", whatever an earlier test of this process stored.
+  form->SetRowFilterAll(rfAll);
   TTabLanguage* tab = form->GetTab();
   tab->RowFilterBox()->setFocus();
   QTest::keyClick(tab->RowFilterBox(), Qt::Key_Down);

@@ -11,16 +11,6 @@ void append(std::vector<TInlinePiece>& APieces, TInlineKind AKind, const QString
     APieces.push_back({AKind, AText});
 }
 
-// Length of the placeholder at AText[i] ("%" ... conversion letter, or "%%"),
-// scanned as the format signature scans it; 0 when none begins there.
-qsizetype placeholderLength(const QString& AText, qsizetype i) {
-  qsizetype j = i + 1;
-  if (j < AText.size() && AText[j] == QLatin1Char('%')) return 2;
-  while (j < AText.size() && QStringLiteral("0123456789.:;-").contains(AText[j])) ++j;
-  if (j < AText.size() && QStringLiteral("duefgnmpsx").contains(AText[j].toLower())) return j - i + 1;
-  return 0;
-}
-
 }  // namespace
 
 std::vector<TInlinePiece> InlinePieces(const QString& ACaption, bool AHotKeys) {
@@ -34,7 +24,7 @@ std::vector<TInlinePiece> InlinePieces(const QString& ACaption, bool AHotKeys) {
   while (i < ACaption.size()) {
     const QChar c = ACaption[i];
     if (c == QLatin1Char('%')) {
-      if (const qsizetype n = placeholderLength(ACaption, i)) {
+      if (const qsizetype n = PlaceholderLengthAt(ACaption, i)) {
         append(pieces, ikPlaceholder, ACaption.mid(i, n));
         i += n;
         continue;

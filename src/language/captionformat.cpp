@@ -52,6 +52,15 @@ QString TFormatSignature::EntryText(std::size_t i) const {
   return QStringLiteral("<link>=%1").arg(Links);
 }
 
+qsizetype PlaceholderLengthAt(const QString& AText, qsizetype APos) {
+  const qsizetype n = AText.size();
+  if (APos >= n || AText[APos] != QLatin1Char('%')) return 0;
+  qsizetype j = APos + 1;
+  if (j < n && AText[j] == QLatin1Char('%')) return 2;
+  while (j < n && isSpecifierChar(AText[j].unicode())) ++j;
+  return j < n && isConversion(lowerAscii(AText[j].unicode())) ? j - APos + 1 : 0;
+}
+
 TFormatSignature FormatSignature(const QString& ACaption) {
   TFormatSignature sig;
   const char16_t* s = reinterpret_cast<const char16_t*>(ACaption.constData());

@@ -41,6 +41,9 @@ inline const QString& EmptyMarker() {
 bool IsEmptyCaption(const QString& ACaption);
 
 TFormatSignature FormatSignature(const QString& ACaption);
+// Length of the placeholder that starts at APos ("%s", "%1:d", or "%%"), read
+// as the format signature reads it; 0 when none starts there.
+qsizetype PlaceholderLengthAt(const QString& AText, qsizetype APos);
 // State of caption C of another language against the reference signature R.
 TItemCaptionState CaptionState(const QString& C, const TFormatSignature& R);
 

@@ -8,25 +8,6 @@
 
 namespace {
 
-bool isPlaceholderChar(QChar c) {
-  return c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(':') || c == QLatin1Char(';') ||
-         c == QLatin1Char('-');
-}
-
-bool isConversion(QChar c) {
-  static const QString conversions = QStringLiteral("duefgnmpsx");
-  return conversions.contains(c.toLower());
-}
-
-// Length of the placeholder at i ("%s", "%1:d", "%%"), 0 when none starts there.
-qsizetype placeholderAt(const QString& s, qsizetype i) {
-  if (s[i] != QLatin1Char('%') || i + 1 >= s.size()) return 0;
-  if (s[i + 1] == QLatin1Char('%')) return 2;
-  qsizetype k = i + 1;
-  while (k < s.size() && isPlaceholderChar(s[k])) ++k;
-  return k < s.size() && isConversion(s[k]) ? k - i + 1 : 0;
-}
-
 // Length of the markup tag at i ("<link>", "</b>"), 0 when none starts there.
 qsizetype tagAt(const QString& s, qsizetype i) {
   if (s[i] != QLatin1Char('<')) return 0;
@@ -130,7 +111,7 @@ QVector<TMemoryWord> MemoryWords(const QString& ACaption) {
       ++i;
       continue;
     }
-    if (const qsizetype p = placeholderAt(s, i)) {
+    if (const qsizetype p = PlaceholderLengthAt(s, i)) {
       finish(i);
       i += p;
       continue;

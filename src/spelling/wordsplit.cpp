@@ -1,11 +1,11 @@
 #include "spelling/wordsplit.h"
 
+#include "language/captionformat.h"
+
 namespace {
 
 const QString kLinkOpen = QStringLiteral("<link>");
 const QString kLinkClose = QStringLiteral("</link>");
-const QString kPlaceholderFlags = QStringLiteral("0123456789.:;-");
-const QString kPlaceholderEnds = QStringLiteral("duefgnmpsx");
 // Characters that join two names into one: "file.txt", "a@b.org", "C:\x", "a/b".
 const QString kNameJoiners = QStringLiteral(".@/\\");
 
@@ -34,12 +34,9 @@ int setAsideAt(const QString& AText, int APos, bool AHotKey) {
   const QChar c = AText[APos];
   const int n = int(AText.size());
   if (c == QLatin1Char('%')) {
-    // As the format signature reads a placeholder: flags, then the conversion.
-    int j = APos + 1;
-    if (j < n && AText[j] == QLatin1Char('%')) return 2;
-    while (j < n && kPlaceholderFlags.contains(AText[j])) ++j;
-    if (j < n && kPlaceholderEnds.contains(AText[j].toLower())) return j - APos + 1;
-    return 1;
+    // A placeholder as the format signature reads it; a lone "%" is no word either.
+    const qsizetype len = PlaceholderLengthAt(AText, APos);
+    return len > 0 ? int(len) : 1;
   }
   if (c == QLatin1Char('<')) {
     if (AText.mid(APos, kLinkOpen.size()).compare(kLinkOpen, Qt::CaseInsensitive) == 0) return int(kLinkOpen.size());
